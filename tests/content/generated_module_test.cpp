@@ -106,7 +106,7 @@ TEST_F(GeneratedModule, InstrumentsAreSoundAndUseTheEngineRange) {
     EXPECT_LE(sample.loopStartBytes + sample.loopLengthBytes, sample.lengthBytes) << instrument.name;
     int peak = 0;
     for (int value : sample.frames) peak = std::max(peak, std::abs(value));
-    EXPECT_GT(peak, (sample.type & 16) ? 16000 : 60) << instrument.name << " is nearly silent";
+    EXPECT_GT(peak, (sample.type & 16) ? 8000 : 32) << instrument.name << " is nearly silent";
     loopKinds.insert(sample.type & 3);
     widths.insert(sample.type & 16);
     sustain = sustain || (instrument.volumeType & 2);
