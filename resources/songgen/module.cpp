@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "songgen/synth.h"
+#include "xmwriter/xm_writer.h"
 
 namespace songgen {
 
@@ -79,140 +80,67 @@ bool buildModule(const Score& score, Module& module, std::string& error) {
 
 namespace {
 
-class ByteWriter {
- public:
-  void u8(int value) { bytes.push_back(static_cast<std::uint8_t>(value)); }
-  void u16(int value) {
-    u8(value & 0xFF);
-    u8((value >> 8) & 0xFF);
+xmwriter::Envelope writerEnvelope(const Envelope& envelope) {
+  xmwriter::Envelope result;
+  for (const auto& point : envelope.points) {
+    result.points.push_back({static_cast<std::uint16_t>(point.x), static_cast<std::uint16_t>(point.y)});
   }
-  void u32(std::uint32_t value) {
-    u16(static_cast<int>(value & 0xFFFF));
-    u16(static_cast<int>(value >> 16));
-  }
-  void text(const std::string& value, std::size_t width) {
-    for (std::size_t i = 0; i < width; ++i) u8(i < value.size() ? value[i] : 0);
-  }
-  void zeros(std::size_t count) { bytes.insert(bytes.end(), count, 0); }
-  std::vector<std::uint8_t> bytes;
-};
-
-void writeEnvelope(ByteWriter& out, const Envelope& envelope) {
-  for (std::size_t k = 0; k < 12; ++k) {
-    if (k < envelope.points.size()) {
-      out.u16(envelope.points[k].x);
-      out.u16(envelope.points[k].y);
-    } else {
-      out.u16(0);
-      out.u16(0);
-    }
-  }
-}
-
-int envelopeType(const Envelope& envelope) {
-  if (envelope.points.size() < 2) return 0;
-  return 1 | (envelope.sustain >= 0 ? 2 : 0) | (envelope.loopStart >= 0 ? 4 : 0);
+  result.enabled = envelope.points.size() >= 2;
+  result.sustain = envelope.sustain >= 0;
+  result.sustainPoint = static_cast<std::uint8_t>(std::max(envelope.sustain, 0));
+  result.loop = envelope.loopStart >= 0;
+  result.loopStart = static_cast<std::uint8_t>(std::max(envelope.loopStart, 0));
+  result.loopEnd = static_cast<std::uint8_t>(std::max(envelope.loopEnd, 0));
+  return result;
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> encodeXm(const Module& module) {
-  ByteWriter out;
-  out.text("Extended Module: ", 17);
-  out.text(module.name, 20);
-  out.u8(0x1A);
-  out.text("trance-energy songgen", 20);
-  out.u16(0x0104);
-  out.u32(276);  // header size, counted from this field: 20 bytes + the order table
-  out.u16(static_cast<int>(module.orders.size()));
-  out.u16(module.restartPosition);
-  out.u16(module.channels);
-  out.u16(static_cast<int>(module.patterns.size()));
-  out.u16(static_cast<int>(module.instruments.size()));
-  out.u16(module.linearFrequencies ? 1 : 0);
-  out.u16(module.speed);
-  out.u16(module.bpm);
-  for (std::size_t k = 0; k < 256; ++k) out.u8(k < module.orders.size() ? module.orders[k] : 0);
-
+  xmwriter::Song song;
+  song.name = module.name;
+  song.trackerName = "trance-energy songgen";
+  song.channels = module.channels;
+  song.restartPosition = static_cast<std::uint16_t>(module.restartPosition);
+  song.linearFrequencies = module.linearFrequencies;
+  song.speed = static_cast<std::uint16_t>(module.speed);
+  song.bpm = static_cast<std::uint16_t>(module.bpm);
+  song.orders = module.orders;
   for (const auto& pattern : module.patterns) {
-    ByteWriter packed;
+    xmwriter::Pattern written;
+    written.rows = pattern.rows;
     for (const auto& cell : pattern.cells) {
-      int mask = (cell.note ? 1 : 0) | (cell.instrument ? 2 : 0) | (cell.volume ? 4 : 0) |
-                 (cell.effect ? 8 : 0) | (cell.param ? 16 : 0);
-      if (mask == 31) {
-        packed.u8(cell.note);
-        packed.u8(cell.instrument);
-        packed.u8(cell.volume);
-        packed.u8(cell.effect);
-        packed.u8(cell.param);
-        continue;
-      }
-      packed.u8(0x80 | mask);
-      if (cell.note) packed.u8(cell.note);
-      if (cell.instrument) packed.u8(cell.instrument);
-      if (cell.volume) packed.u8(cell.volume);
-      if (cell.effect) packed.u8(cell.effect);
-      if (cell.param) packed.u8(cell.param);
+      written.cells.push_back({cell.note, cell.instrument, cell.volume, cell.effect, cell.param});
     }
-    out.u32(9);
-    out.u8(0);
-    out.u16(pattern.rows);
-    out.u16(static_cast<int>(packed.bytes.size()));
-    out.bytes.insert(out.bytes.end(), packed.bytes.begin(), packed.bytes.end());
+    song.patterns.push_back(std::move(written));
   }
-
   for (const auto& instrument : module.instruments) {
-    const ModuleSample& sample = instrument.sample;
-    out.u32(263);
-    out.text(instrument.name, 22);
-    out.u8(0);
-    out.u16(1);
-    out.u32(40);
-    out.zeros(96);  // every note plays sample 0
-    writeEnvelope(out, instrument.volumeEnvelope);
-    writeEnvelope(out, instrument.panEnvelope);
-    out.u8(static_cast<int>(instrument.volumeEnvelope.points.size()));
-    out.u8(static_cast<int>(instrument.panEnvelope.points.size()));
-    out.u8(std::max(instrument.volumeEnvelope.sustain, 0));
-    out.u8(std::max(instrument.volumeEnvelope.loopStart, 0));
-    out.u8(std::max(instrument.volumeEnvelope.loopEnd, 0));
-    out.u8(std::max(instrument.panEnvelope.sustain, 0));
-    out.u8(std::max(instrument.panEnvelope.loopStart, 0));
-    out.u8(std::max(instrument.panEnvelope.loopEnd, 0));
-    out.u8(envelopeType(instrument.volumeEnvelope));
-    out.u8(envelopeType(instrument.panEnvelope));
-    out.u8(instrument.vibratoType);
-    out.u8(instrument.vibratoSweep);
-    out.u8(instrument.vibratoDepth);
-    out.u8(instrument.vibratoRate);
-    out.u16(instrument.fadeout);
-    out.zeros(2 + 20);  // reserved, up to the 263-byte header
-
-    std::uint32_t bytesPerFrame = sample.bits == 16 ? 2 : 1;
-    out.u32(static_cast<std::uint32_t>(sample.data.size()) * bytesPerFrame);
-    out.u32(sample.loopStart * bytesPerFrame);
-    out.u32(sample.loopLength * bytesPerFrame);
-    out.u8(sample.volume);
-    out.u8(sample.finetune & 0xFF);
-    int type = sample.loop == LoopMode::forward ? 1 : sample.loop == LoopMode::pingPong ? 2 : 0;
-    out.u8(type | (sample.bits == 16 ? 16 : 0));
-    out.u8(sample.pan);
-    out.u8(sample.relativeNote & 0xFF);
-    out.u8(0);
-    out.text(sample.name, 22);
-
-    int previous = 0;
-    for (std::int16_t value : sample.data) {  // delta encoding, wrapping at the sample width
-      int delta = value - previous;
-      previous = value;
-      if (sample.bits == 16) {
-        out.u16(delta & 0xFFFF);
-      } else {
-        out.u8(delta & 0xFF);
-      }
-    }
+    const ModuleSample& source = instrument.sample;
+    xmwriter::Sample sample;
+    sample.name = source.name;
+    sample.sixteenBit = source.bits == 16;
+    sample.frames.assign(source.data.begin(), source.data.end());
+    sample.loop = source.loop == LoopMode::forward    ? xmwriter::Loop::Forward
+                  : source.loop == LoopMode::pingPong ? xmwriter::Loop::PingPong
+                                                      : xmwriter::Loop::None;
+    sample.loopStart = source.loopStart;
+    sample.loopLength = source.loopLength;
+    sample.volume = static_cast<std::uint8_t>(source.volume);
+    sample.finetune = static_cast<std::int8_t>(source.finetune);
+    sample.panning = static_cast<std::uint8_t>(source.pan);
+    sample.relativeNote = static_cast<std::int8_t>(source.relativeNote);
+    xmwriter::Instrument written = xmwriter::singleSampleInstrument(std::move(sample));
+    written.name = instrument.name;
+    written.volumeEnvelope = writerEnvelope(instrument.volumeEnvelope);
+    written.panEnvelope = writerEnvelope(instrument.panEnvelope);
+    written.vibratoType = static_cast<std::uint8_t>(instrument.vibratoType);
+    written.vibratoSweep = static_cast<std::uint8_t>(instrument.vibratoSweep);
+    written.vibratoDepth = static_cast<std::uint8_t>(instrument.vibratoDepth);
+    written.vibratoRate = static_cast<std::uint8_t>(instrument.vibratoRate);
+    written.fadeout = static_cast<std::uint16_t>(instrument.fadeout);
+    song.instruments.push_back(std::move(written));
   }
-  return out.bytes;
+  return xmwriter::writeXm(song);
 }
 
 }  // namespace songgen

@@ -59,7 +59,7 @@ struct Module {
 // when an instrument cannot be rendered.
 bool buildModule(const Score& score, Module& module, std::string& error);
 
-// The XM 2.00 layout (version 0x0104) of the module, samples delta-encoded.
+// The XM 2.00 layout (version 0x0104) of the module, written by the XM writer.
 std::vector<std::uint8_t> encodeXm(const Module& module);
 
 }  // namespace songgen
