@@ -11,7 +11,7 @@ mkdir -p "$out"
 wav="$out/song.wav"
 "$build/xmrender" "$build/resources/module.xm" "$wav" --timeline > "$out/timeline.txt"
 echo "== timeline (order k at k * 293760 / 44100 s)"
-awk '{ expected = $2 * 293760 / 44100; printf "%s  expected %.3f  diff %+.4f\n", $0, expected, $5 - expected }' "$out/timeline.txt" | head -28
+awk '{ expected = $2 * 293760 / 44100; printf "%s  expected %.3f  diff %+.4f\n", $0, expected, $6 - expected }' "$out/timeline.txt" | head -28
 echo "== whole song"
 sox "$wav" -n stat 2>&1 | grep -E "Maximum amplitude|Minimum amplitude|RMS     amplitude"
 ffmpeg -hide_banner -nostats -i "$wav" -filter_complex ebur128 -f null - 2>&1 | grep -A2 "Integrated loudness" | tail -2
@@ -37,6 +37,6 @@ for section in "intro 0 4" "title 4 3" "credits 7 3" "dejavu 10 1" "morph 11 3" 
   set -- $section
   start=$(python3 -c "print($2 * 293760 / 44100)")
   length=$(python3 -c "print($3 * 293760 / 44100)")
-  sox "$wav" -n remix 1,2 rate 11025 trim "$start" "$length" spectrogram -x 1000 -y 300 -z 80 -o "$out/$1.png" -t "$1"
+  sox "$wav" -n remix 1,2 rate 11025 trim "$start" "$length" spectrogram -x 1000 -y 300 -z 80 -o "$out/$1.png" -t "from order $2: $1"
 done
 ls "$out"
