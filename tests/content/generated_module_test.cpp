@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <set>
 
+#include "music/replay.h"
+#include "music/xm_song.h"
 #include "platform/resources.h"
 #include "xm_reader.h"
 
@@ -140,6 +142,37 @@ TEST_F(GeneratedModule, UsesTheEffectsOfTheEngine) {
   for (int command : {0x1, 0x7, 0x9, 0xC, 0xD}) EXPECT_TRUE(extended.count(command)) << "E" << command;
   EXPECT_TRUE(keyOff);
   EXPECT_TRUE(volumeSlideColumn);
+}
+
+}  // namespace
+
+namespace {
+
+// Played by our replay, order k must begin exactly k * 293,760 output frames
+// into the song: the scene changes are timed by it.
+TEST(GeneratedModuleReplay, EveryOrderStartsOnItsFrame) {
+  std::string error;
+  auto song = loadSong(platform::findResource("MODULE"), &error);
+  ASSERT_TRUE(song) << error;
+  XmReplay replay(*song);
+  replay.reset();
+  std::vector<std::int64_t> orderStarts;
+  std::int64_t frame = 0;
+  while (orderStarts.size() < 29 && frame < 30LL * 293760) {
+    bool rowStart = song->tick == 0;
+    replay.processTick();
+    if (rowStart && song->row == 0) {
+      EXPECT_EQ(song->order, static_cast<int>(orderStarts.size() % 28));
+      orderStarts.push_back(frame);
+    }
+    EXPECT_EQ(song->speed, 3);
+    EXPECT_EQ(song->bpm, 144);
+    frame += song->samplesPerTick;
+  }
+  ASSERT_EQ(orderStarts.size(), 29u) << "the song wraps to order 0 after order 27";
+  for (std::size_t k = 0; k < orderStarts.size(); ++k) {
+    EXPECT_EQ(orderStarts[k], static_cast<std::int64_t>(k) * 293760) << "order " << k;
+  }
 }
 
 }  // namespace
