@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   std::string text((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
   songgen::ParseResult parsed = songgen::parseScore(text);
   if (!parsed.ok()) {
-    std::fprintf(stderr, "%s:%s\n", argv[1], parsed.error.c_str() + 4);
+    std::fprintf(stderr, "%s: %s\n", argv[1], parsed.error.c_str());
     return 1;
   }
   songgen::Module module;

@@ -3,7 +3,6 @@
 // parseScore reads the text form; errors carry the line number.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
