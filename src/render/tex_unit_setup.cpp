@@ -9,9 +9,6 @@ PFNGLACTIVETEXTUREARBPROC glActiveTextureARB = nullptr;
 PFNGLMULTITEXCOORD2FARBPROC glMultiTexCoord2fARB = nullptr;
 }  // namespace multitexture
 
-using multitexture::glActiveTextureARB;
-using multitexture::glMultiTexCoord2fARB;
-
 bool TexUnitSetup::listsMultitexture(const char* extensions) {
   // No extension string (no context) means no extension.
   return extensions != nullptr && std::strstr(extensions, "GL_ARB_multitexture") != nullptr;
@@ -27,8 +24,8 @@ bool TexUnitSetup::init() {
 
 bool TexUnitSetup::init(const char* extensions, ProcLookup lookup) {
   if (!listsMultitexture(extensions)) return false;
-  glActiveTextureARB = reinterpret_cast<PFNGLACTIVETEXTUREARBPROC>(lookup("glActiveTextureARB"));
-  glMultiTexCoord2fARB = reinterpret_cast<PFNGLMULTITEXCOORD2FARBPROC>(lookup("glMultiTexCoord2fARB"));
+  multitexture::glActiveTextureARB = reinterpret_cast<PFNGLACTIVETEXTUREARBPROC>(lookup("glActiveTextureARB"));
+  multitexture::glMultiTexCoord2fARB = reinterpret_cast<PFNGLMULTITEXCOORD2FARBPROC>(lookup("glMultiTexCoord2fARB"));
   return true;
 }
 
@@ -61,14 +58,14 @@ namespace {
 // Both two-unit set-ups; sphereMapped chooses whether unit 1 generates its coordinates.
 void useDual(const Texture& texture0, const Texture& texture1, GLenum envMode0, GLenum envMode1,
              bool sphereMapped) {
-  glActiveTextureARB(GL_TEXTURE0_ARB);
+  multitexture::glActiveTextureARB(GL_TEXTURE0_ARB);
   glEnable(GL_TEXTURE_2D);
   glDisable(GL_TEXTURE_GEN_S);
   glDisable(GL_TEXTURE_GEN_T);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, static_cast<GLint>(envMode0));
   texture0.bind();
 
-  glActiveTextureARB(GL_TEXTURE1_ARB);
+  multitexture::glActiveTextureARB(GL_TEXTURE1_ARB);
   glEnable(GL_TEXTURE_2D);
   if (sphereMapped) {
     glEnable(GL_TEXTURE_GEN_S);
@@ -109,13 +106,13 @@ void TexUnitSetup::end() {
       glDisable(GL_TEXTURE_2D);
       break;
     case MODE_DUAL:
-      glActiveTextureARB(GL_TEXTURE0_ARB);
+      multitexture::glActiveTextureARB(GL_TEXTURE0_ARB);
       glDisable(GL_TEXTURE_2D);
-      glActiveTextureARB(GL_TEXTURE1_ARB);
+      multitexture::glActiveTextureARB(GL_TEXTURE1_ARB);
       glDisable(GL_TEXTURE_2D);
       glDisable(GL_TEXTURE_GEN_S);
       glDisable(GL_TEXTURE_GEN_T);
-      glActiveTextureARB(GL_TEXTURE0_ARB);
+      multitexture::glActiveTextureARB(GL_TEXTURE0_ARB);
       break;
     default:
       break;
@@ -125,6 +122,6 @@ void TexUnitSetup::end() {
 }
 
 void TexUnitSetup::multiTexCoord(float s, float t) {
-  glMultiTexCoord2fARB(GL_TEXTURE0_ARB, s, t);
-  glMultiTexCoord2fARB(GL_TEXTURE1_ARB, s, t);
+  multitexture::glMultiTexCoord2fARB(GL_TEXTURE0_ARB, s, t);
+  multitexture::glMultiTexCoord2fARB(GL_TEXTURE1_ARB, s, t);
 }
