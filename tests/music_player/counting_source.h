@@ -15,13 +15,13 @@ class CountingSource : public BlockSource {
     return static_cast<std::int16_t>((block * 1769 + static_cast<int>(index) * 3) & 0x7FFF);
   }
   // The position at the end of block n: one row per block, 64 rows per order.
-  static BlockPosition positionOf(int block) { return {(block + 1) / 64, (block + 1) % 64}; }
+  static SongPosition positionOf(int block) { return {(block + 1) / 64, (block + 1) % 64}; }
 
   void restart() override {
     restarts.fetch_add(1);
     rendered.store(0);
   }
-  BlockPosition renderBlock(std::span<std::int16_t> pcm) override {
+  SongPosition renderBlock(std::span<std::int16_t> pcm) override {
     int block = rendered.load();
     lastFrames.store(static_cast<int>(pcm.size() / 2));
     for (std::size_t i = 0; i < pcm.size(); ++i) pcm[i] = sampleOf(block, i);

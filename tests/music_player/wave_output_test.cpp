@@ -64,7 +64,7 @@ class WaveOutputTest : public ::testing::Test {
   }
 
   void expectHeard(int block) {
-    BlockPosition position = CountingSource::positionOf(block);
+    SongPosition position = CountingSource::positionOf(block);
     EXPECT_EQ(output.songOrder(&source), position.order);
     EXPECT_EQ(output.songRow(&source), position.row);
   }

@@ -4,7 +4,7 @@
 
 namespace {
 
-unsigned packPosition(BlockPosition position) {
+unsigned packPosition(SongPosition position) {
   return (static_cast<unsigned>(position.order) & 0xFFu) << 8 | (static_cast<unsigned>(position.row) & 0xFFu);
 }
 
@@ -69,7 +69,7 @@ bool WaveOutput::playSong(BlockSource* song) {
 
 void WaveOutput::fillBlock(BlockSource& song) {
   int block = fillBlockIndex.load(std::memory_order_relaxed);
-  BlockPosition reached = song.renderBlock(blockPcm);
+  SongPosition reached = song.renderBlock(blockPcm);
   positionTable[static_cast<std::size_t>(block)].store(static_cast<std::uint16_t>(packPosition(reached)),
                                                        std::memory_order_release);
   pcmRing->store(block * blocks.blockFrames, blockPcm);

@@ -10,13 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "music/block_renderer.h"
 #include "platform/audio_device.h"
-
-// Order and row of the song, each 0..255.
-struct BlockPosition {
-  int order = 0;
-  int row = 0;
-};
 
 // What the output thread asks of a song. Between playSong and stopSong only
 // the output thread calls it (the prefill inside playSong runs before the
@@ -27,9 +22,9 @@ class BlockSource {
   // Back to order 0, row 0: replay state, tempo and voices as at the start.
   virtual void restart() = 0;
   // Mixes the next pcm.size() / 2 frames as interleaved 16-bit stereo (first
-  // sample left) and returns the position reached at the end of them. Ticks
-  // fall on exact frames whatever the block boundaries.
-  virtual BlockPosition renderBlock(std::span<std::int16_t> pcm) = 0;
+  // sample left) and returns the order and row (each 0..255) reached at the
+  // end of them. Ticks fall on exact frames whatever the block boundaries.
+  virtual SongPosition renderBlock(std::span<std::int16_t> pcm) = 0;
 };
 
 // Frames per block: rate * 20 / 1000 + 3 rounded down to a multiple of 4
