@@ -1,0 +1,86 @@
+// The SDL sound device: no device is reported as such, and with SDL's disk
+// driver the file holds what the output played, block for block and in order.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "counting_source.h"
+#include "music/player/wave_output.h"
+#include "platform/audio_device.h"
+
+namespace {
+
+constexpr int BLOCK = 884;
+constexpr int RING_BLOCKS = 100;
+
+TEST(SystemAudioDevice, UnavailableDriverMeansNoDevice) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  auto device = platform::createSystemAudioDevice();
+  EXPECT_FALSE(device->open(44100));
+  device->reset();
+  device->close();
+  WaveOutput output(*device);
+  EXPECT_FALSE(output.openDevice(44100));
+}
+
+TEST(SystemAudioDevice, DiskDriverRecordsEveryBlockFromItsRingSlot) {
+  std::string path = ::testing::TempDir() + "wave_output_disk_" + std::to_string(getpid()) + ".raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+  setenv("SDL_DISKAUDIODELAY", "0", 1);  // as fast as SDL can write, no pacing
+
+  CountingSource source;
+  {
+    auto device = platform::createSystemAudioDevice();
+    WaveOutput output(*device);
+    if (!output.openDevice(44100)) GTEST_SKIP() << "SDL has no disk audio driver";
+    ASSERT_TRUE(output.playSong(&source));
+    // Three laps of the ring; the wait only guards against a hang.
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (device->positionBytes() < 3ull * RING_BLOCKS * BLOCK * 4 && std::chrono::steady_clock::now() < giveUp) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    output.stopSong(&source);
+    output.closeDevice();
+  }
+
+  std::ifstream file(path, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::remove(path.c_str());
+  std::size_t blockBytes = BLOCK * 4;
+  std::size_t blocks = bytes.size() / blockBytes;
+  ASSERT_GE(blocks, 3u * RING_BLOCKS);
+  int refilled = 0;
+  for (std::size_t j = 0; j < blocks; ++j) {
+    auto sampleAt = [&](std::size_t i) {
+      const char* at = bytes.data() + j * blockBytes + i * 2;
+      return static_cast<std::int16_t>(static_cast<unsigned char>(at[0]) | static_cast<unsigned char>(at[1]) << 8);
+    };
+    // Which block of the song this is: sample 0 of block n is n * 1769 mod 2^15.
+    int found = -1;
+    for (int n = static_cast<int>(j % RING_BLOCKS); n <= static_cast<int>(j); n += RING_BLOCKS) {
+      if (sampleAt(0) == CountingSource::sampleOf(n, 0)) found = n;
+    }
+    ASSERT_GE(found, 0) << "file block " << j << " is from no block of its ring slot";
+    if (found >= RING_BLOCKS) ++refilled;
+    for (std::size_t i = 0; i < BLOCK * 2; ++i) {
+      ASSERT_EQ(sampleAt(i), CountingSource::sampleOf(found, i)) << "file block " << j << " sample " << i;
+    }
+    // The first lap is the prefill, exactly.
+    if (j < RING_BLOCKS) {
+      ASSERT_EQ(found, static_cast<int>(j));
+    }
+  }
+  EXPECT_GT(refilled, 0) << "the output thread refilled nothing";
+}
+
+}  // namespace
