@@ -39,6 +39,7 @@ TEST(SystemAudioDevice, DiskDriverRecordsEveryBlockFromItsRingSlot) {
   setenv("SDL_DISKAUDIODELAY", "0", 1);  // as fast as SDL can write, no pacing
 
   CountingSource source;
+  std::uint64_t playedBytes = 0;
   {
     auto device = platform::createSystemAudioDevice();
     WaveOutput output(*device);
@@ -49,6 +50,7 @@ TEST(SystemAudioDevice, DiskDriverRecordsEveryBlockFromItsRingSlot) {
     while (device->positionBytes() < 3ull * RING_BLOCKS * BLOCK * 4 && std::chrono::steady_clock::now() < giveUp) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    playedBytes = device->positionBytes();
     output.stopSong(&source);
     output.closeDevice();
   }
@@ -56,13 +58,21 @@ TEST(SystemAudioDevice, DiskDriverRecordsEveryBlockFromItsRingSlot) {
   std::ifstream file(path, std::ios::binary);
   std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   std::remove(path.c_str());
+  // The device plays silence until the ring is handed over and after the
+  // stop: the ring's first non-zero sample is sample 1 of block 0.
+  std::size_t start = 0;
+  while (start + 1 < bytes.size() && bytes[start] == 0 && bytes[start + 1] == 0) start += 2;
+  ASSERT_GE(start, 2u) << "sample 0 of block 0 is silent";
+  start -= 2;
+  ASSERT_EQ(start % 4, 0u) << "the ring does not start on a frame";
   std::size_t blockBytes = BLOCK * 4;
-  std::size_t blocks = bytes.size() / blockBytes;
+  ASSERT_GE(bytes.size() - start, playedBytes);
+  std::size_t blocks = static_cast<std::size_t>(playedBytes) / blockBytes;
   ASSERT_GE(blocks, 3u * RING_BLOCKS);
   int refilled = 0;
   for (std::size_t j = 0; j < blocks; ++j) {
     auto sampleAt = [&](std::size_t i) {
-      const char* at = bytes.data() + j * blockBytes + i * 2;
+      const char* at = bytes.data() + start + j * blockBytes + i * 2;
       return static_cast<std::int16_t>(static_cast<unsigned char>(at[0]) | static_cast<unsigned char>(at[1]) << 8);
     };
     // Which block of the song this is: sample 0 of block n is n * 1769 mod 2^15.
