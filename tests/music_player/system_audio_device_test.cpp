@@ -1,5 +1,5 @@
 // The SDL sound device: no device is reported as such, and with SDL's disk
-// driver the file holds what the output played, block for block and in order.
+// driver the file holds what the ring held, sample for sample, in ring order.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -69,25 +69,24 @@ TEST(SystemAudioDevice, DiskDriverRecordsEveryBlockFromItsRingSlot) {
   ASSERT_GE(bytes.size() - start, playedBytes);
   std::size_t blocks = static_cast<std::size_t>(playedBytes) / blockBytes;
   ASSERT_GE(blocks, 3u * RING_BLOCKS);
+  // Without pacing SDL may lap the output thread, which then refills blocks
+  // while they are read (as a device would after a 2 s stall): a later block
+  // may mix refills, but every sample must come from a block of its ring slot.
   int refilled = 0;
   for (std::size_t j = 0; j < blocks; ++j) {
-    auto sampleAt = [&](std::size_t i) {
-      const char* at = bytes.data() + start + j * blockBytes + i * 2;
-      return static_cast<std::int16_t>(static_cast<unsigned char>(at[0]) | static_cast<unsigned char>(at[1]) << 8);
-    };
-    // Which block of the song this is: sample 0 of block n is n * 1769 mod 2^15.
-    int found = -1;
-    for (int n = static_cast<int>(j % RING_BLOCKS); n <= static_cast<int>(j); n += RING_BLOCKS) {
-      if (sampleAt(0) == CountingSource::sampleOf(n, 0)) found = n;
-    }
-    ASSERT_GE(found, 0) << "file block " << j << " is from no block of its ring slot";
-    if (found >= RING_BLOCKS) ++refilled;
     for (std::size_t i = 0; i < BLOCK * 2; ++i) {
-      ASSERT_EQ(sampleAt(i), CountingSource::sampleOf(found, i)) << "file block " << j << " sample " << i;
-    }
-    // The first lap is the prefill, exactly.
-    if (j < RING_BLOCKS) {
-      ASSERT_EQ(found, static_cast<int>(j));
+      const char* at = bytes.data() + start + j * blockBytes + i * 2;
+      auto value = static_cast<std::int16_t>(static_cast<unsigned char>(at[0]) | static_cast<unsigned char>(at[1]) << 8);
+      int found = -1;
+      for (int n = static_cast<int>(j % RING_BLOCKS); n <= static_cast<int>(j); n += RING_BLOCKS) {
+        if (value == CountingSource::sampleOf(n, i)) found = n;
+      }
+      ASSERT_GE(found, 0) << "file block " << j << " sample " << i << " is from no block of its ring slot";
+      // The first lap is the prefill, exactly: nothing is refilled before it is played.
+      if (j < RING_BLOCKS) {
+        ASSERT_EQ(found, static_cast<int>(j)) << "sample " << i;
+      }
+      if (found >= RING_BLOCKS) ++refilled;
     }
   }
   EXPECT_GT(refilled, 0) << "the output thread refilled nothing";
