@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/image_file.h"
 #include "texgen/texture_recipe.h"
 
@@ -32,6 +34,11 @@ std::vector<std::vector<std::uint8_t>> paintAll(RandomSource& random) {
 }
 
 // 64-bit FNV-1a.
+// A directory of this test process's own under the temporary folder.
+std::filesystem::path scratchDirectory(const std::string& name) {
+  return std::filesystem::path(::testing::TempDir()) / (name + "-" + std::to_string(::getpid()));
+}
+
 std::uint64_t digest(const std::vector<std::uint8_t>& bytes) {
   std::uint64_t hash = 0xcbf29ce484222325ull;
   for (std::uint8_t byte : bytes) {
@@ -127,7 +134,7 @@ TEST_F(GeneratedTextures, TextureEightIsGrey) {
 }
 
 TEST_F(GeneratedTextures, DumpWritesTheCanvasesAsPngFiles) {
-  std::filesystem::path directory = std::filesystem::path(::testing::TempDir()) / "texgen_dump";
+  std::filesystem::path directory = scratchDirectory("te-texgen-dump");
   std::filesystem::create_directories(directory);
   RandomSource random = afterMeshRecipe();
   std::string error;
@@ -146,7 +153,7 @@ TEST_F(GeneratedTextures, DumpWritesTheCanvasesAsPngFiles) {
 }
 
 TEST_F(GeneratedTextures, DumpIntoAMissingDirectoryFailsWithTheFileName) {
-  std::filesystem::path directory = std::filesystem::path(::testing::TempDir()) / "texgen_no_such_dir" / "deeper";
+  std::filesystem::path directory = scratchDirectory("te-texgen-missing") / "deeper";
   RandomSource random = afterMeshRecipe();
   std::string error;
   EXPECT_FALSE(dumpTextures(directory.string(), random, error));
