@@ -37,6 +37,7 @@ GLint levelParameter(GLenum name) {
 }
 
 struct SizeCase {
+  const char* name;
   int width;
   int height;
   bool accepted;
@@ -76,15 +77,12 @@ TEST_P(RenderTargetSizeTest, OnlyTheFourSizesMakeABlackClampedLinearTexture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RenderTargetSizeTest,
-                         ::testing::Values(SizeCase{64, 64, true}, SizeCase{128, 512, true},
-                                           SizeCase{256, 256, true}, SizeCase{512, 64, true},
-                                           SizeCase{300, 256, false}, SizeCase{256, 1024, false},
-                                           SizeCase{0, 0, false}, SizeCase{-256, 256, false}),
-                         [](const auto& caseInfo) {
-                           const SizeCase& size = caseInfo.param;
-                           return "w" + std::to_string(size.width < 0 ? 0 : size.width) + "h" +
-                                  std::to_string(size.height) + (size.width < 0 ? "negative" : "");
-                         });
+                         ::testing::Values(SizeCase{"Smallest", 64, 64, true}, SizeCase{"TallMixed", 128, 512, true},
+                                           SizeCase{"Square256", 256, 256, true}, SizeCase{"WideMixed", 512, 64, true},
+                                           SizeCase{"WidthNotAllowed", 300, 256, false},
+                                           SizeCase{"HeightTooLarge", 256, 1024, false},
+                                           SizeCase{"Zero", 0, 0, false}, SizeCase{"Negative", -256, 256, false}),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(RenderTargetTest, CaptureUsesTheCornerThenRestoresTheCreationViewport) {
   RenderTarget target;
