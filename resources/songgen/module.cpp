@@ -12,8 +12,9 @@ bool buildModule(const Score& score, Module& module, std::string& error) {
   module.name = score.title;
   for (const auto& recipe : score.instruments) {
     RenderedSample rendered;
-    if (!renderInstrument(recipe, rendered)) {
-      error = "line " + std::to_string(recipe.line) + ": unknown synth '" + recipe.synth + "'";
+    std::string problem;
+    if (!renderInstrument(recipe, rendered, &problem)) {
+      error = "line " + std::to_string(recipe.line) + ": " + problem;
       return false;
     }
     ModuleInstrument instrument;

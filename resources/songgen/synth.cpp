@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <set>
 
 namespace songgen {
 
@@ -285,10 +287,45 @@ double tuningSemitones(int rate, int pitchNote, double cyclesRatio) {
   return 12.0 * std::log2(rate / 8363.0) + 48 - pitchNote - 12.0 * std::log2(cyclesRatio);
 }
 
-bool renderInstrument(const InstrumentRecipe& recipe, RenderedSample& result) {
-  int frames = static_cast<int>(std::lround(recipe.seconds * recipe.rate));
+namespace {
+
+// The parameters each synth reads; anything else in a recipe is a typo.
+const std::map<std::string, std::set<std::string>>& synthParameters() {
+  static const std::map<std::string, std::set<std::string>> table = {
+      {"kick", {"start", "end", "sweep", "decay", "click", "drive"}},
+      {"snare", {"tone", "decay", "noise", "noisedecay", "hp", "drive"}},
+      {"clap", {"bursts", "spacing", "decay", "center", "q", "body"}},
+      {"metal", {"decay", "hp", "metal", "attack", "lp", "scale"}},
+      {"noise", {"lp", "hp", "q"}},
+      {"osc", {"voices", "detune", "sub", "fifth", "lp", "lpend", "lptime", "q", "attack", "decay", "drive", "hp"}},
+  };
+  return table;
+}
+
+}  // namespace
+
+bool renderInstrument(const InstrumentRecipe& recipe, RenderedSample& result, std::string* error) {
+  auto known = synthParameters().find(recipe.synth);
+  std::string problem;
+  if (known == synthParameters().end()) {
+    problem = "unknown synth '" + recipe.synth + "'";
+  } else {
+    for (const auto& [name, value] : recipe.parameters) {
+      if (!known->second.count(name)) {
+        problem = "synth '" + recipe.synth + "' has no parameter '" + name + "'";
+        break;
+      }
+    }
+  }
+  if (!problem.empty()) {
+    result.frames.clear();
+    if (error) *error = problem;
+    return false;
+  }
+  int frames = std::max(2, static_cast<int>(std::lround(recipe.seconds * recipe.rate)));
   int pitchNote = recipe.pitchNote.value_or(48);
   double frequency = noteFrequency(pitchNote);
+  double cyclesRatio = 1.0;  // rendered pitch / nominal pitch, off 1 only for whole-cycle loops
   std::size_t loopFrames = 0;
   if (recipe.loop != LoopMode::none) {
     loopFrames = static_cast<std::size_t>(std::lround(recipe.loopSeconds * recipe.rate));
@@ -297,19 +334,13 @@ bool renderInstrument(const InstrumentRecipe& recipe, RenderedSample& result) {
       double cycles = std::max(1.0, std::round(recipe.loopSeconds * frequency));
       loopFrames = static_cast<std::size_t>(std::lround(cycles * recipe.rate / frequency));
       double exact = cycles * recipe.rate / static_cast<double>(loopFrames);
-      double ratio = exact / frequency;
+      cyclesRatio = exact / frequency;
       frequency = exact;
-      result.relativeNote = 0;
-      double semitones = tuningSemitones(recipe.rate, pitchNote, ratio);
-      result.relativeNote = static_cast<int>(std::lround(semitones));
-      result.finetune = std::clamp(static_cast<int>(std::lround((semitones - result.relativeNote) * 128)), -128, 127);
     }
   }
-  if (recipe.loop == LoopMode::none || recipe.synth != "osc") {
-    double semitones = tuningSemitones(recipe.rate, pitchNote, 1.0);
-    result.relativeNote = static_cast<int>(std::lround(semitones));
-    result.finetune = std::clamp(static_cast<int>(std::lround((semitones - result.relativeNote) * 128)), -128, 127);
-  }
+  double semitones = tuningSemitones(recipe.rate, pitchNote, cyclesRatio);
+  result.relativeNote = static_cast<int>(std::lround(semitones));
+  result.finetune = std::clamp(static_cast<int>(std::lround((semitones - result.relativeNote) * 128)), -128, 127);
   if (recipe.synth == "kick") {
     result.frames = renderKick(recipe, frames);
   } else if (recipe.synth == "snare") {
@@ -320,11 +351,8 @@ bool renderInstrument(const InstrumentRecipe& recipe, RenderedSample& result) {
     result.frames = renderMetal(recipe, frames);
   } else if (recipe.synth == "noise") {
     result.frames = renderNoise(recipe, frames);
-  } else if (recipe.synth == "osc") {
-    result.frames = renderOscillators(recipe, frames, frequency);
   } else {
-    result.frames.clear();
-    return false;
+    result.frames = renderOscillators(recipe, frames, frequency);
   }
   result.loop = recipe.loop;
   if (recipe.loop != LoopMode::none) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "songgen/score.h"
@@ -20,8 +21,9 @@ struct RenderedSample {
 };
 
 // Renders the recipe; deterministic for a given recipe. An unknown synth name
-// gives an empty sample and false.
-bool renderInstrument(const InstrumentRecipe& recipe, RenderedSample& result);
+// or a parameter that the synth does not take gives an empty sample, false and
+// the reason in `error`.
+bool renderInstrument(const InstrumentRecipe& recipe, RenderedSample& result, std::string* error = nullptr);
 
 // Semitones between the recipe's rate / pitch and what a pattern note expects:
 // a 0-based note n plays the sample at 8363 * 2^((n - 48 + t) / 12) Hz.

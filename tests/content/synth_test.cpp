@@ -85,10 +85,18 @@ TEST(SampleLevels, PeakEqualsGainAndQuantisationRounds) {
     for (float value : sample.frames) peak = std::max(peak, std::fabs(value));
     EXPECT_NEAR(peak, 0.7f, 1e-5) << synth;
   }
+  RenderedSample sample;
+  std::string error;
   InstrumentRecipe unknown;
   unknown.synth = "theremin";
-  RenderedSample sample;
-  EXPECT_FALSE(songgen::renderInstrument(unknown, sample));
+  EXPECT_FALSE(songgen::renderInstrument(unknown, sample, &error));
+  EXPECT_EQ(error, "unknown synth 'theremin'");
+  InstrumentRecipe typo;
+  typo.synth = "osc";
+  typo.parameters["lpned"] = 300;  // meant lpend
+  EXPECT_FALSE(songgen::renderInstrument(typo, sample, &error));
+  EXPECT_EQ(error, "synth 'osc' has no parameter 'lpned'");
+  EXPECT_TRUE(sample.frames.empty());
 
   std::vector<float> values = {0.0f, 1.0f, -1.0f, 0.5f, -0.003f, 1.5f};
   EXPECT_EQ(songgen::quantise(values, 16), (std::vector<std::int16_t>{0, 32767, -32767, 16384, -98, 32767}));
