@@ -48,12 +48,16 @@ TEST_P(SwarmFrame, IsBlackExactlyWhenTheVeilIsOpaque) {
   scene.render(info);
 
   const std::vector<std::uint8_t> pixels = earlyscenes::readBackBuffer();
-  const std::size_t lit = static_cast<std::size_t>(
-      std::count_if(pixels.begin(), pixels.end(), [](std::uint8_t value) { return value > 1; }));
+  const auto countAbove = [&pixels](std::uint8_t level) {
+    return static_cast<std::size_t>(
+        std::count_if(pixels.begin(), pixels.end(), [level](std::uint8_t value) { return value > level; }));
+  };
   if (GetParam().black) {
-    EXPECT_EQ(lit, 0u);
+    EXPECT_EQ(countAbove(1), 0u);
   } else {
-    EXPECT_GT(lit, 10000u);  // the sprites show through a transparent or thin veil
+    // The faint line loop alone stays below 64; the additive sprites show
+    // through a transparent or thin veil.
+    EXPECT_GT(countAbove(64), 10000u);
   }
 }
 
