@@ -162,18 +162,26 @@ int main(int argc, char** argv) {
       presenter.present();
     }
     const double length = (FIRST_ORDER[profileScene + 1] - FIRST_ORDER[profileScene]) * ORDER_SECONDS;
-    for (int frame = 0; frame < profileFrames; ++frame) {
+    const auto frameAt = [&](int frame) {
       FrameInfo info;
       info.sceneTime = static_cast<float>(length * (frame + 0.5) / profileFrames);
       const double songTime = FIRST_ORDER[profileScene] * ORDER_SECONDS + info.sceneTime;
       info.order = static_cast<int>(songTime / ORDER_SECONDS);
       info.row = static_cast<int>((songTime / ORDER_SECONDS - info.order) * ROWS_PER_ORDER);
       info.endOrder = FIRST_ORDER[profileScene + 1];
-      CALLGRIND_START_INSTRUMENTATION;
-      scenes[profileScene]->render(info);
-      glFinish();
-      CALLGRIND_STOP_INSTRUMENTATION;
-      presenter.present();
+      return info;
+    };
+    // A first pass compiles the driver's shaders for every state the frames
+    // use, so the measured pass sees steady-state frames.
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int frame = 0; frame < profileFrames; ++frame) {
+        const FrameInfo info = frameAt(frame);
+        if (pass == 1) CALLGRIND_START_INSTRUMENTATION;
+        scenes[profileScene]->render(info);
+        glFinish();
+        if (pass == 1) CALLGRIND_STOP_INSTRUMENTATION;
+        presenter.present();
+      }
     }
     presenter.destroy();
     return 0;
