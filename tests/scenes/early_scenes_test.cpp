@@ -53,11 +53,13 @@ struct SceneCase {
   const char* name;
   std::function<std::unique_ptr<Scene>(ShowServices&)> make;
   Color4 clearColor;  // the background the frame asks for
+  float textAlpha;    // printer state the frame leaves for the next caller; -1: untouched
+  float textPitch;
 };
 
 class EarlySceneFrame : public ::testing::TestWithParam<SceneCase> {};
 
-TEST_P(EarlySceneFrame, LeavesBalancedMatricesUnitZeroAndNoErrors) {
+TEST_P(EarlySceneFrame, LeavesBalancedMatricesUnitZeroItsBackgroundAndTextState) {
   REQUIRE_GL();
   earlyscenes::EarlyShow& show = earlyscenes::sharedShow();
   std::unique_ptr<Scene> scene = GetParam().make(show.services);
@@ -98,6 +100,13 @@ TEST_P(EarlySceneFrame, LeavesBalancedMatricesUnitZeroAndNoErrors) {
     EXPECT_EQ(chosen.g, expected.g);
     EXPECT_EQ(chosen.b, expected.b);
     EXPECT_EQ(chosen.a, expected.a);
+
+    if (GetParam().textAlpha >= 0.0f) {
+      EXPECT_EQ(show.text.color.r, 0.0f);
+      EXPECT_EQ(show.text.color.a, GetParam().textAlpha);
+      EXPECT_EQ(show.text.pitch, GetParam().textPitch);
+      EXPECT_EQ(show.text.dotSize, GetParam().textPitch);
+    }
   }
   scene->shutdown();
   setFarPlane(100.0f);
@@ -110,11 +119,11 @@ std::unique_ptr<Scene> makeScene(ShowServices& services) {
 
 INSTANTIATE_TEST_SUITE_P(
     FirstFiveScenes, EarlySceneFrame,
-    ::testing::Values(SceneCase{"swarm", makeScene<SwarmScene>, Color4{0.0f, 0.0f, 0.0f, 0.0f}},
-                      SceneCase{"title", makeScene<TitleScene>, Color4{1.0f, 1.0f, 1.0f, 0.0f}},
-                      SceneCase{"credits", makeScene<CreditsScene>, Color4{1.0f, 1.0f, 1.0f, 0.0f}},
-                      SceneCase{"deja vu", makeScene<DejaVuScene>, Color4{1.0f, 1.0f, 1.0f, 1.0f}},
-                      SceneCase{"morph", makeScene<MorphScene>, Color4{1.0f, 1.0f, 1.0f, 0.0f}}),
+    ::testing::Values(SceneCase{"swarm", makeScene<SwarmScene>, Color4{0.0f, 0.0f, 0.0f, 0.0f}, -1.0f, 0.0f},
+                      SceneCase{"title", makeScene<TitleScene>, Color4{1.0f, 1.0f, 1.0f, 0.0f}, 1.0f, 1.0f},
+                      SceneCase{"credits", makeScene<CreditsScene>, Color4{1.0f, 1.0f, 1.0f, 0.0f}, 0.5f, 1.0f},
+                      SceneCase{"deja vu", makeScene<DejaVuScene>, Color4{1.0f, 1.0f, 1.0f, 1.0f}, 0.25f, 1.0f},
+                      SceneCase{"morph", makeScene<MorphScene>, Color4{1.0f, 1.0f, 1.0f, 0.0f}, 1.0f, 1.0f}),
     [](const ::testing::TestParamInfo<SceneCase>& param) {
       std::string name = param.param.name;
       for (char& ch : name) {
