@@ -54,7 +54,8 @@ void TextureCanvas::upload(bool mipmaps) {
 // ---- channel operators ----
 
 void TextureCanvas::valueNoise(RandomSource& random, std::uint16_t cellSize) {
-  assert(cellSize >= 1);
+  // A cell size of 0 has no lattice; stepping by it would never end.
+  if (cellSize == 0) return;
   const int s = cellSize;
   // Lattice: one draw per point, x outer.
   for (int x = 0; x < canvasWidth; x += s) {
