@@ -3,7 +3,6 @@
 #include <GL/glu.h>
 
 #include <cmath>
-#include <cstdlib>
 
 #include "render/vector3.h"
 #include "texgen/gradient_noise.h"
@@ -191,6 +190,7 @@ void TextureCanvas::sineWarp(float freqX, float freqY, float scale, float ampX, 
 // ---- colour helpers ----
 
 float cosineInterpolate(float a, float b, float t) {
+  // The weight and the result are stored in single precision, as every value is.
   float d = static_cast<float>((1.0 - std::cos(static_cast<double>(t) * PI_SINGLE)) * 0.5);
   return static_cast<float>((1.0 - d) * a + static_cast<double>(d) * b);
 }
