@@ -1,28 +1,85 @@
 // Renders the twelve generated meshes into one 640 x 480 PNG (a 4 x 3 grid of
 // 160 x 160 views) for a visual check: hidden-line wireframe over a grey
-// solid, each mesh scaled to fit its cell.   mesh_preview OUT.png
+// solid, each mesh scaled to fit its cell.
+//   mesh_preview OUT.png            the meshes as the recipe builds them
+//   mesh_preview OUT.png OBJ_DIR    the meshes read back from mesh-<k>.obj files
+//   mesh_preview --dump DIR         writes mesh-0.obj ... mesh-11.obj
 #include <GL/gl.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "gl_test_context.h"
+#include "meshgen/mesh_dump.h"
 #include "meshgen/mesh_recipe.h"
 #include "platform/image_file.h"
 
+namespace {
+
+// Reads the positions and quads of an OBJ file written by writeObj.
+bool readObj(const std::string& path, Mesh& mesh) {
+  std::ifstream in(path);
+  if (!in) return false;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string tag;
+    fields >> tag;
+    if (tag == "v") {
+      Vector3 p;
+      fields >> p.x >> p.y >> p.z;
+      mesh.positions.push_back(p);
+    } else if (tag == "f") {
+      Quad quad;
+      for (std::uint32_t& index : quad.index) {
+        std::string corner;
+        fields >> corner;
+        index = static_cast<std::uint32_t>(std::stoul(corner)) - 1;  // the v of v/vt/vn
+      }
+      mesh.faces.push_back(quad);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: mesh_preview OUT.png\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: mesh_preview OUT.png [OBJ_DIR] | mesh_preview --dump DIR\n");
     return 2;
+  }
+  MeshBank bank;
+  RandomSource random;
+  if (argc == 3 && std::string(argv[1]) == "--dump") {
+    buildMeshes(bank, random, nullptr);
+    std::string error;
+    if (!dumpMeshes(argv[2], bank, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+    return 0;
+  }
+  if (argc == 3) {
+    for (int k = 0; k < 12; ++k) {
+      Mesh mesh;
+      const std::string path = std::string(argv[2]) + "/mesh-" + std::to_string(k) + ".obj";
+      if (!readObj(path, mesh)) {
+        std::fprintf(stderr, "cannot read %s\n", path.c_str());
+        return 1;
+      }
+      bank.append(mesh);
+    }
+  } else {
+    buildMeshes(bank, random, nullptr);
   }
   if (!testsupport::ensureGlContext()) {
     std::fprintf(stderr, "no GL context\n");
     return 1;
   }
-  MeshBank bank;
-  RandomSource random;
-  buildMeshes(bank, random, nullptr);
 
   testsupport::resetGlState();
   glClearColor(0.1f, 0.1f, 0.15f, 1);
