@@ -247,6 +247,9 @@ struct ArcCase {
   double lastDeg;   // end of the last segment (mod 360)
 };
 
+// Test names and failure messages show the case by its name.
+void PrintTo(const ArcCase& c, std::ostream* out) { *out << c.name; }
+
 class ArcTest : public ::testing::TestWithParam<ArcCase> {};
 
 TEST_P(ArcTest, SegmentsRunFromTheFirstWholeDegree) {
@@ -283,6 +286,9 @@ struct ArcBandCase {
   std::size_t quads;
   std::vector<double> capAngles;  // radial edges drawn, in order
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const ArcBandCase& c, std::ostream* out) { *out << c.name; }
 
 class ArcBandTest : public ::testing::TestWithParam<ArcBandCase> {};
 
