@@ -207,6 +207,34 @@ TEST_F(OverlayTest, SmoothLineAlwaysLeavesBlendAndSmoothingOff) {
   EXPECT_FALSE(box.empty);
 }
 
+TEST_F(OverlayTest, EachClearTouchesOnlyItsOwnBuffer) {
+  glClearColor(1, 0, 0, 1);
+  glClearDepth(0.25);
+  clearDepthBuffer();
+  float depth = 0;
+  glReadPixels(5, 5, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+  EXPECT_NEAR(depth, 0.25f, 1e-3f);
+  EXPECT_EQ(testsupport::readPixel(5, 5)[0], 0) << "colour untouched by the depth clear";
+  glClearDepth(1.0);
+  clearColorBuffer();
+  EXPECT_EQ(testsupport::readPixel(5, 5)[0], 255);
+  glReadPixels(5, 5, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+  EXPECT_NEAR(depth, 0.25f, 1e-3f) << "depth untouched by the colour clear";
+}
+
+TEST_F(OverlayTest, RectangleOutlineIsFourSegmentsClockwiseFromTheTopLeft) {
+  set2D();
+  FedPrimitives fed = recordPrimitives([] { drawRect(10, 20, 110, 220, Color4{1, 1, 1, 1}); });
+  ASSERT_EQ(fed.lines.size(), 4u);
+  const float expected[4][4] = {{10, 20, 110, 20}, {110, 20, 110, 220}, {110, 220, 10, 220}, {10, 220, 10, 20}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(fed.lines[i][0].x, expected[i][0], 1e-3f) << "segment " << i;
+    EXPECT_NEAR(fed.lines[i][0].overlayY(), expected[i][1], 1e-3f) << "segment " << i;
+    EXPECT_NEAR(fed.lines[i][1].x, expected[i][2], 1e-3f) << "segment " << i;
+    EXPECT_NEAR(fed.lines[i][1].overlayY(), expected[i][3], 1e-3f) << "segment " << i;
+  }
+}
+
 TEST_F(OverlayTest, GridDrawsColumnsPlusOneAndRowsPlusOneLinesOnTheEdges) {
   set2D();
   FedPrimitives fed = recordPrimitives([] {
