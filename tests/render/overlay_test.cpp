@@ -59,9 +59,9 @@ void expectPerspective(double fovY, double far) {
 TEST_F(OverlayTest, PerspectiveModeSetsProjectionAndEnables) {
   glEnable(GL_LIGHTING);
   glEnable(GL_BLEND);
-  glMatrixMode(GL_TEXTURE);
   glMatrixMode(GL_MODELVIEW);
   glTranslatef(1, 2, 3);
+  glMatrixMode(GL_TEXTURE);  // the call must end in modelview mode whatever the mode before
   setPerspective(60.0f);
   expectPerspective(60.0, 100.0);  // the far distance starts at 100
   expectIdentity(GL_MODELVIEW_MATRIX);
