@@ -42,6 +42,8 @@ float FountainScene::ringScale(float t, int k) {
   return static_cast<float>(std::fabs(sinDegrees(30.0 * t + k * k * k)));
 }
 
+float FountainScene::ringOpacity(float t, int k) { return static_cast<float>(0.6 * ringScale(t, k)); }
+
 std::array<float, FountainScene::BLOCK_COUNT> FountainScene::blockTops() {
   std::array<float, BLOCK_COUNT> tops{};
   // The jitter chains from block to block, starting from the last ring's k³;
@@ -129,7 +131,7 @@ int FountainScene::render(const FrameInfo& info) {
     const float outer = static_cast<float>(350.0 * s);
     const float inner = static_cast<float>((310.0 + 30.0 * std::sin(static_cast<double>(k))) * s);
     drawArcBand(320.0f, 240.0f, outer, inner, 0.0f, 360.0f,
-                Color4{1.0f, 1.0f, 1.0f, static_cast<float>(0.6 * s)}, 6.0f);
+                Color4{1.0f, 1.0f, 1.0f, ringOpacity(t, k)}, 6.0f);
   }
 
   const std::array<float, BLOCK_COUNT> tops = blockTops();

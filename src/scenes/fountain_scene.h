@@ -25,6 +25,8 @@ class FountainScene : public Scene {
   // Size factor s of ring k (0 .. 6) at scene time t: |sin°(30 t + k³)|, 0..1.
   // The ring's outer radius is 350 s, its opacity 0.6 s.
   static float ringScale(float t, int k);
+  // Opacity of ring k at scene time t: 0.6 s.
+  static float ringOpacity(float t, int k);
   // Top edges (overlay y) of the sixteen bottom blocks, left to right. They do
   // not depend on time.
   static std::array<float, BLOCK_COUNT> blockTops();
