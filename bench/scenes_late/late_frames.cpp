@@ -8,6 +8,8 @@
 
 #include <GL/gl.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -69,6 +71,14 @@ bool writeFrame(const std::string& path) {
     return false;
   }
   return true;
+}
+
+// One whole frame: the scene's drawing and the presentation that waits for
+// the rasterizer. Kept out of line so a profiler can collect just this
+// (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*playFrame*').
+[[gnu::noinline]] void playFrame(Scene& scene, const FrameInfo& info, FramePresenter& presenter) {
+  scene.render(info);
+  presenter.present();
 }
 
 }  // namespace
@@ -136,6 +146,11 @@ int main(int argc, char** argv) {
     const int frames = static_cast<int>(std::floor(seconds * fps));
     std::vector<bool> saved(at.size(), false);
     auto start = std::chrono::steady_clock::now();
+    // For a profiler that records with CLOCK_MONOTONIC (perf record -k
+    // CLOCK_MONOTONIC): samples from here on belong to this scene's frames.
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::fprintf(stderr, "%s frames start at %ld.%09ld\n", play.name, static_cast<long>(now.tv_sec), now.tv_nsec);
     for (int k = 0; k < frames; ++k) {
       const double t = k / fps;
       FrameInfo info;
@@ -145,7 +160,6 @@ int main(int argc, char** argv) {
       info.order = play.firstOrder + static_cast<int>(songTime / ORDER_SECONDS);
       info.row = static_cast<int>(std::fmod(songTime, ORDER_SECONDS) / ORDER_SECONDS * ROWS_PER_ORDER);
       info.endOrder = play.position == 9 ? 0 : PLAYS[s].firstOrder;
-      scenes[s]->render(info);
       presenter.beforeSwap = nullptr;
       for (std::size_t a = 0; a < at.size(); ++a) {
         if (!saved[a] && std::fabs(t - at[a]) <= 0.5 / fps) {
@@ -156,7 +170,7 @@ int main(int argc, char** argv) {
           presenter.beforeSwap = [path] { writeFrame(path); };
         }
       }
-      presenter.present();
+      playFrame(*scenes[s], info, presenter);
     }
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
