@@ -1,0 +1,63 @@
+// The mixer: resamples every active voice slot's 16-bit sample data by a
+// 32.32 fixed-point step with linear interpolation into a float stereo buffer,
+// ramping every gain change over rampLength frames; convertBlock clips to PCM.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+struct XmSample;
+
+constexpr int VOICE_SLOT_COUNT = 64;  // channel k drives slots k and k + 32
+
+struct VoiceSlot {
+  int index = 0;                   // the slot's own number
+  int volume = 0;                  // 0..127 (more with volumes above 64)
+  int pan = 0;                     // 0..255, 255 all left
+  std::uint32_t startOffset = 0;   // frame the next note start begins at
+  const XmSample* sample = nullptr;  // null when silent
+  int targetLeft = 0;              // volume * pan / 255
+  int targetRight = 0;             // volume * (255 - pan) / 255
+  std::uint32_t position = 0;      // integer frame
+  std::uint32_t fraction = 0;      // units of 2^-32 frame
+  std::uint32_t stepFraction = 0;  // step, 32.32 fixed point
+  std::uint32_t stepInteger = 1;
+  int direction = 1;               // 1 forward, 2 backward
+  int rampTargetLeft = 0, rampTargetRight = 0;
+  int levelLeft = 0, levelRight = 0;  // gain * 255 * 256 (8 fractional bits)
+  float rampDeltaLeft = 0.0f, rampDeltaRight = 0.0f;  // gain change per frame
+  int rampFramesLeft = 0;
+  // The running ramp's exact gains (0..1 per 255 of target), so that a ramp
+  // continued in the next call goes on from where it stopped whatever the call
+  // sizes: rendering in blocks gives the same sound as one long render.
+  float rampGainLeft = 0.0f, rampGainRight = 0.0f;
+};
+
+class Mixer {
+ public:
+  explicit Mixer(int rate = 44100);
+
+  // Zeroes every slot: own index, step 1.0, no sample.
+  void reset();
+
+  // Adds slots 0..63 into `frames` interleaved stereo frames of `buffer` (first
+  // sample left, units of 16-bit values). The caller zeroes the buffer.
+  void mixVoices(float* buffer, int frames);
+
+  // Rounds to nearest (ties to even) and clips to -32768..32767, 2 * frames
+  // values. Does nothing for frames <= 0 or a null pointer.
+  static void convertBlock(std::int16_t* out, const float* in, int frames);
+
+  int rate() const { return outputRate; }
+  int rampLength() const { return rampFrames; }  // rate * 128 / 44100 frames
+  VoiceSlot& slot(int index) { return voiceSlots[static_cast<std::size_t>(index)]; }
+  const VoiceSlot& slot(int index) const { return voiceSlots[static_cast<std::size_t>(index)]; }
+
+ private:
+  void mixSlot(VoiceSlot& voice, float* out, int frames);
+
+  int outputRate;
+  int rampFrames;
+  float rampInverse;  // 1 / rampFrames
+  std::array<VoiceSlot, VOICE_SLOT_COUNT> voiceSlots{};
+};

@@ -1,0 +1,317 @@
+// XM 2.00 loader. Reads through the SongFile layer and never trusts the file:
+// what cannot be played is rejected with a message, what is merely out of
+// range is repaired so that the replay and the mixer never leave a buffer:
+//   - signature other than "Extended Module: ", an instrument with more than
+//     16 samples or more than 32 channels: rejected;
+//   - song length 0 plays order 0 once; above 256 it is 256; a restart
+//     position at or past the song length restarts at order 0;
+//   - instruments past 128 cannot be named by a cell and are not read;
+//   - cell notes 98..254 are taken as no note;
+//   - a pattern's cells are decoded from its stated packed size and the next
+//     pattern follows that size; cells the data does not hold are empty, a
+//     pattern of 0 rows plays as one empty row;
+//   - envelope point counts above 12 are 12, values above 64 are 64, and a
+//     sustain or loop point index past the count switches that feature off;
+//   - sample data that the file does not hold is cut off, a 16-bit sample's odd
+//     byte is skipped, and loops are clamped to the sample (an empty loop
+//     plays as no loop).
+#include <algorithm>
+#include <cstring>
+
+#include "music/song_file.h"
+#include "music/xm_song.h"
+
+XmInstrument emptyInstrument = [] {
+  XmInstrument instrument;
+  instrument.samples.fill(&emptySample);
+  return instrument;
+}();
+XmSample emptySample;
+
+namespace {
+
+const XmCell EMPTY_CELL{};
+
+std::uint16_t readU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint32_t readU32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+// Reads `count` bytes; what the file does not hold reads as zero.
+void readBytes(SongFile* file, void* buffer, std::uint32_t count) {
+  std::uint32_t got = songFileRead(buffer, count, file);
+  if (got < count) std::memset(static_cast<std::uint8_t*>(buffer) + got, 0, count - got);
+}
+
+std::uint32_t fileSize(SongFile* file) {
+  std::uint32_t here = songFileTell(file);
+  songFileSeek(file, 0, 2);
+  std::uint32_t size = songFileTell(file);
+  songFileSeek(file, static_cast<std::int32_t>(here), 0);
+  return size;
+}
+
+bool fail(std::string* error, const std::string& message) {
+  if (error) *error = message;
+  return false;
+}
+
+// Reads one packed pattern of `cellCount` cells from its `packedSize` bytes.
+// Stops at the end of the data or of the file, so a pattern that claims more
+// cells than the file holds costs no memory; the cells not read stay empty.
+void readPatternCells(SongFile* file, XmPattern& pattern, std::size_t cellCount, std::uint32_t packedSize) {
+  const std::uint32_t start = songFileTell(file);
+  pattern.cells.reserve(std::min<std::size_t>(cellCount, packedSize));
+  for (std::size_t i = 0; i < cellCount; ++i) {
+    if (songFileTell(file) - start >= packedSize) break;
+    std::uint8_t b = 0;
+    if (songFileRead(&b, 1, file) != 1) break;
+    XmCell cell;
+    if (b & 0x80) {
+      if (b & 0x01) readBytes(file, &cell.note, 1);
+      if (b & 0x02) readBytes(file, &cell.instrument, 1);
+      if (b & 0x04) readBytes(file, &cell.volume, 1);
+      if (b & 0x08) readBytes(file, &cell.effect, 1);
+      if (b & 0x10) readBytes(file, &cell.param, 1);
+    } else {
+      cell.note = b;
+      std::uint8_t rest[4];
+      readBytes(file, rest, 4);
+      cell.instrument = rest[0];
+      cell.volume = rest[1];
+      cell.effect = rest[2];
+      cell.param = rest[3];
+    }
+    if (cell.note == 97) cell.note = 255;
+    else if (cell.note > 97) cell.note = 0;  // 98..255 in the file: no note
+    if (cell.instrument > 128) cell.instrument = 0;
+    pattern.cells.push_back(cell);
+  }
+  // The next pattern follows the stated data size, whatever the rows held.
+  songFileSeek(file, static_cast<std::int32_t>(start + packedSize), 0);
+}
+
+void sanitiseEnvelope(std::uint8_t& count, std::array<EnvelopePoint, 12>& points, std::uint8_t& type,
+                      std::uint8_t sustain, std::uint8_t loopStart, std::uint8_t loopEnd) {
+  if (count > 12) count = 12;
+  for (EnvelopePoint& point : points) point.y = std::min<std::uint16_t>(point.y, 64);
+  if (count < 2) type = 0;
+  if (sustain >= count) type &= ~2;
+  if (loopStart >= count || loopEnd >= count || loopStart > loopEnd) type &= ~4;
+}
+
+void clampLoop(XmSample& sample) {
+  if (sample.loopStart > sample.length) sample.loopStart = sample.length;
+  if (sample.loopLength > sample.length - sample.loopStart) sample.loopLength = sample.length - sample.loopStart;
+  if (sample.loopLength == 0 || sample.loopMode == loopNone) {
+    sample.loopStart = 0;
+    sample.loopLength = sample.length;
+    sample.loopMode = loopNone;
+  }
+}
+
+}  // namespace
+
+const XmPattern& XmSong::patternAt(int orderIndex) const {
+  static const XmPattern EMPTY_PATTERN{1, {}};
+  if (orderIndex < 0 || orderIndex > 255) return EMPTY_PATTERN;
+  std::size_t index = orderTable[static_cast<std::size_t>(orderIndex)];
+  return index < patterns.size() ? patterns[index] : EMPTY_PATTERN;
+}
+
+const XmCell& XmSong::cellAt(const XmPattern& pattern, int rowIndex, int channel) const {
+  if (rowIndex < 0 || channel < 0 || channel >= channelCount) return EMPTY_CELL;
+  std::size_t index = static_cast<std::size_t>(rowIndex) * static_cast<std::size_t>(channelCount) +
+                      static_cast<std::size_t>(channel);
+  return index < pattern.cells.size() ? pattern.cells[index] : EMPTY_CELL;
+}
+
+bool parseXm(XmSong& song, SongFile* file, std::string* error) {
+  static const char SIGNATURE[] = "Extended Module: ";
+  char signature[17] = {};
+  songFileSeek(file, 0, 0);
+  if (songFileRead(signature, 17, file) != 17 || std::memcmp(signature, SIGNATURE, 17) != 0)
+    return fail(error, "not an XM module (the file does not start with \"Extended Module: \")");
+  song.defaultGlobalVolume = 64;
+  const std::uint32_t size = fileSize(file);
+
+  songFileSeek(file, 60, 0);
+  std::uint8_t header[4 + 8 + 264];
+  readBytes(file, header, sizeof header);
+  std::uint32_t headerSize = readU32(header);
+  std::uint16_t songLength = readU16(header + 4);
+  std::uint16_t restart = readU16(header + 6);
+  std::uint16_t channels = readU16(header + 8);
+  std::uint16_t storedPatterns = readU16(header + 10);
+  std::uint16_t instrumentCount = readU16(header + 12);
+  song.flags = readU16(header + 14);
+  song.defaultSpeed = static_cast<std::int16_t>(readU16(header + 16));
+  song.defaultBpm = static_cast<std::int16_t>(readU16(header + 18));
+  std::memcpy(song.orderTable.data(), header + 20, 256);
+  if (channels > 32)
+    return fail(error, "the module has " + std::to_string(channels) + " channels; at most 32 are supported");
+  song.channelCount = static_cast<std::int16_t>(channels);
+  song.songLength = static_cast<std::int16_t>(std::clamp<int>(songLength, 1, 256));
+  song.restartPosition = static_cast<std::int16_t>(restart < song.songLength ? restart : 0);
+  song.instrumentCount = static_cast<std::int16_t>(std::min<int>(instrumentCount, 128));
+  songFileSeek(file, static_cast<std::int32_t>(60 + headerSize), 0);
+
+  song.patternsReferenced = 0;
+  for (int i = 0; i < song.songLength; ++i)
+    song.patternsReferenced = std::max<int>(song.patternsReferenced, song.orderTable[i] + 1);
+  song.patternCount = std::max<int>(storedPatterns, song.patternsReferenced);
+  song.patterns.assign(static_cast<std::size_t>(song.patternCount), XmPattern{});
+
+  for (int p = 0; p < storedPatterns; ++p) {
+    std::uint8_t patternHeader[9];
+    readBytes(file, patternHeader, 9);
+    XmPattern& pattern = song.patterns[static_cast<std::size_t>(p)];
+    pattern.rows = readU16(patternHeader + 5);
+    std::uint16_t packedSize = readU16(patternHeader + 7);
+    if (packedSize != 0)
+      readPatternCells(file, pattern, static_cast<std::size_t>(pattern.rows) * song.channelCount, packedSize);
+  }
+  for (int p = storedPatterns; p < song.patternsReferenced; ++p) song.patterns[static_cast<std::size_t>(p)].rows = 64;
+
+  song.instruments.resize(static_cast<std::size_t>(song.instrumentCount));
+  for (XmInstrument& instrument : song.instruments) {
+    std::uint32_t start = songFileTell(file);
+    std::uint8_t sizeBytes[4];
+    readBytes(file, sizeBytes, 4);
+    std::uint32_t instrumentSize = readU32(sizeBytes);
+    std::uint32_t sampleHeaders = start + instrumentSize;
+    songFileSeek(file, 23, 1);
+    std::uint8_t countBytes[2];
+    readBytes(file, countBytes, 2);
+    std::uint16_t sampleCount = readU16(countBytes);
+    if (sampleCount > 16)
+      return fail(error, "an instrument declares " + std::to_string(sampleCount) + " samples; at most 16 are allowed");
+    instrument.sampleCount = sampleCount;
+    instrument.samples.fill(&emptySample);
+    if (sampleCount == 0) {
+      songFileSeek(file, static_cast<std::int32_t>(sampleHeaders), 0);
+      continue;
+    }
+    std::uint8_t body[4 + 96 + 48 + 48 + 16];
+    readBytes(file, body, sizeof body);
+    std::memcpy(instrument.sampleMap.data(), body + 4, 96);
+    for (int i = 0; i < 12; ++i) {
+      instrument.volumeEnvelope[i] = {readU16(body + 100 + i * 4), readU16(body + 102 + i * 4)};
+      instrument.panEnvelope[i] = {readU16(body + 148 + i * 4), readU16(body + 150 + i * 4)};
+    }
+    const std::uint8_t* settings = body + 196;
+    instrument.volumePointCount = settings[0];
+    instrument.panPointCount = settings[1];
+    instrument.volumeSustain = settings[2];
+    instrument.volumeLoopStart = settings[3];
+    instrument.volumeLoopEnd = settings[4];
+    instrument.panSustain = settings[5];
+    instrument.panLoopStart = settings[6];
+    instrument.panLoopEnd = settings[7];
+    instrument.volumeType = settings[8];
+    instrument.panType = settings[9];
+    instrument.autoVibratoType = settings[10];
+    instrument.autoVibratoSweep = settings[11];
+    instrument.autoVibratoDepth = settings[12];
+    instrument.autoVibratoRate = settings[13];
+    instrument.fadeout = static_cast<std::uint16_t>(readU16(settings + 14) * 2);
+    sanitiseEnvelope(instrument.volumePointCount, instrument.volumeEnvelope, instrument.volumeType,
+                     instrument.volumeSustain, instrument.volumeLoopStart, instrument.volumeLoopEnd);
+    sanitiseEnvelope(instrument.panPointCount, instrument.panEnvelope, instrument.panType, instrument.panSustain,
+                     instrument.panLoopStart, instrument.panLoopEnd);
+    songFileSeek(file, static_cast<std::int32_t>(sampleHeaders), 0);
+
+    std::vector<std::uint32_t> byteLengths;
+    for (int s = 0; s < sampleCount; ++s) {
+      auto sample = std::make_unique<XmSample>();
+      std::uint8_t sampleHeader[40];
+      readBytes(file, sampleHeader, 40);
+      sample->length = readU32(sampleHeader);
+      sample->loopStart = readU32(sampleHeader + 4);
+      sample->loopLength = readU32(sampleHeader + 8);
+      sample->volume = sampleHeader[12];
+      sample->finetune = static_cast<std::int8_t>(sampleHeader[13]);
+      std::uint8_t type = sampleHeader[14];
+      sample->loopMode = loopNone;
+      sample->bits = 8;
+      if (type & 1) sample->loopMode = loopForward;
+      if (type & 2) sample->loopMode = loopPingPong;
+      if (type & 16) sample->bits = 16;
+      sample->panning = sampleHeader[15];
+      sample->relativeNote = static_cast<std::int8_t>(sampleHeader[16]);
+      byteLengths.push_back(sample->length);
+      if (sample->loopMode == loopNone) {
+        sample->loopStart = 0;
+        sample->loopLength = sample->length;
+      }
+      if (sample->bits == 16) {
+        sample->length >>= 1;
+        sample->loopStart >>= 1;
+        sample->loopLength >>= 1;
+      }
+      if (sample->loopLength == 0) {
+        sample->loopStart = 0;
+        sample->loopLength = sample->length;
+        sample->loopMode = loopNone;
+      }
+      instrument.samples[static_cast<std::size_t>(s)] = sample.get();
+      instrument.ownedSamples.push_back(std::move(sample));
+    }
+
+    for (int s = 0; s < sampleCount; ++s) {
+      XmSample& sample = *instrument.ownedSamples[static_cast<std::size_t>(s)];
+      std::uint32_t bytes = byteLengths[static_cast<std::size_t>(s)];
+      // Only what the file holds is loaded, so a header cannot make us
+      // allocate more than the file's size.
+      std::uint32_t position = songFileTell(file);
+      std::uint32_t available = position < size ? size - position : 0;
+      if (bytes > available) {
+        bytes = available;
+        sample.length = sample.bits == 16 ? bytes / 2 : bytes;
+      }
+      if (sample.length == 0) {
+        clampLoop(sample);
+        songFileSeek(file, static_cast<std::int32_t>(bytes), 1);
+        continue;
+      }
+      std::vector<std::uint8_t> raw(bytes);
+      readBytes(file, raw.data(), bytes);
+      sample.data.assign(sample.length + SAMPLE_PADDING_FRAMES, 0);
+      std::int16_t sum = 0;
+      for (std::uint32_t i = 0; i < sample.length; ++i) {
+        std::uint16_t delta = sample.bits == 16 ? readU16(&raw[2 * i]) : static_cast<std::uint16_t>(raw[i] << 8);
+        sum = static_cast<std::int16_t>(static_cast<std::uint16_t>(sum) + delta);
+        sample.data[i] = sum;
+      }
+      sample.bits = 16;
+      clampLoop(sample);
+      std::uint32_t end = sample.loopEnd();
+      if (sample.loopMode == loopPingPong) sample.data[end] = sample.data[end - 1];
+      else if (sample.loopMode == loopForward) sample.data[end] = sample.data[sample.loopStart];
+    }
+  }
+  return true;
+}
+
+std::unique_ptr<XmSong> loadSong(const char* name, std::string* error) {
+  std::unique_ptr<SongFile> file = songFileOpen(name);
+  if (!file) {
+    if (error) *error = std::string("cannot open \"") + (name ? name : "") + "\"";
+    return nullptr;
+  }
+  auto song = std::make_unique<XmSong>();
+  bool ok = parseXm(*song, file.get(), error);
+  songFileClose(std::move(file));
+  if (!ok) return nullptr;
+  return song;
+}
+
+std::unique_ptr<XmSong> loadSong(std::span<const std::uint8_t> bytes, std::string* error) {
+  std::unique_ptr<SongFile> file = songFileOpenMemory(bytes);
+  auto song = std::make_unique<XmSong>();
+  bool ok = parseXm(*song, file.get(), error);
+  songFileClose(std::move(file));
+  if (!ok) return nullptr;
+  return song;
+}
