@@ -5,6 +5,11 @@
 #include "meshgen/mesh_recipe.h"
 #include "platform/dialogs.h"
 #include "sequencer/loading_screen.h"
+#include "scenes/closing_scene.h"
+#include "scenes/echo_scene.h"
+#include "scenes/fountain_scene.h"
+#include "scenes/greetings_scene.h"
+#include "scenes/logo_room_scene.h"
 #include "sequencer/placeholder_scene.h"
 #include "texgen/texture_recipe.h"
 
@@ -17,6 +22,11 @@ std::array<std::unique_ptr<Scene>, Sequencer::SCENE_COUNT> createScenes(ShowServ
   for (int i = 0; i < Sequencer::SCENE_COUNT; ++i) {
     scenes[i] = std::make_unique<PlaceholderScene>(services, SCENE_CLASS_NAMES[i]);
   }
+  scenes[5] = std::make_unique<FountainScene>(services);
+  scenes[6] = std::make_unique<EchoScene>(services);
+  scenes[7] = std::make_unique<LogoRoomScene>(services);
+  scenes[8] = std::make_unique<GreetingsScene>(services);
+  scenes[9] = std::make_unique<ClosingScene>(services);
   return scenes;
 }
 
