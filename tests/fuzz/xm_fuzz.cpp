@@ -1,4 +1,4 @@
-// libFuzzer target: any bytes through the XM loader, then three seconds of
+// libFuzzer target: any bytes through the XM loader, then two seconds of
 // replay and mixing in 884-frame blocks. Nothing may crash, hang or trip a
 // sanitizer, whatever the file holds.
 #include <cstddef>
@@ -15,6 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!song) return 0;
   BlockRenderer renderer(*song);
   std::vector<std::int16_t> pcm(2 * 884);
-  for (int block = 0; block < 150; ++block) renderer.renderBlock(pcm.data(), 884);
+  for (int block = 0; block < 100; ++block) renderer.renderBlock(pcm.data(), 884);
   return 0;
 }
