@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 #include "music/block_renderer.h"
 #include "xmwriter/xm_writer.h"
@@ -76,8 +78,30 @@ void renderSong(benchmark::State& state, bool pingPong) {
 void BM_ThirtyTwoChannelsForwardLoops(benchmark::State& state) { renderSong(state, false); }
 void BM_ThirtyTwoChannelsPingPongLoops(benchmark::State& state) { renderSong(state, true); }
 
+// A real 8-channel module from outside the project, for comparison with
+// other players on typical music.
+void BM_RealModuleEightChannels(benchmark::State& state) {
+  std::ifstream file(std::string(MUSIC_MODULE_DIR) + "/aster2_sw.xm", std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::unique_ptr<XmSong> song = loadSong(std::span<const std::uint8_t>(bytes));
+  if (!song) {
+    state.SkipWithError("module missing");
+    return;
+  }
+  BlockRenderer renderer(*song);
+  std::vector<std::int16_t> block(2 * 884);
+  const int blocks = 500;
+  for (auto _ : state) {
+    for (int i = 0; i < blocks; ++i) renderer.renderBlock(block.data(), 884);
+    benchmark::DoNotOptimize(block.data());
+  }
+  state.counters["times_real_time"] =
+      benchmark::Counter(static_cast<double>(blocks) * 884.0 / 44100.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 }  // namespace
 
+BENCHMARK(BM_RealModuleEightChannels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ThirtyTwoChannelsForwardLoops)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ThirtyTwoChannelsPingPongLoops)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -236,7 +236,8 @@ void Mixer::mixSlot(VoiceSlot& voice, float* out, int remaining) {
     const bool wrapped = !forward && position > passStart;
     bool crossed = forward ? position >= loopEnd : (wrapped || position < loopStart);
     if (!crossed) continue;
-    if (sample.loopMode & loopForward) {
+    const bool looping = loopLength != 0;  // the loader never gives a loop of 0 frames
+    if (looping && (sample.loopMode & loopForward)) {
       if (forward) {
         position = loopStart + (position - loopEnd) % loopLength;
       } else {
@@ -244,7 +245,7 @@ void Mixer::mixSlot(VoiceSlot& voice, float* out, int remaining) {
         // a ping-pong voice; turn it round at the loop start.
         voice.direction = 1;
       }
-    } else if (sample.loopMode & loopPingPong) {
+    } else if (looping && (sample.loopMode & loopPingPong)) {
       // Reflect about the boundary crossed, less one unit, until inside. Two
       // reflections move by exactly twice the loop length, so far overshoots
       // are folded first.
