@@ -147,6 +147,21 @@ TEST_F(XmRenderTool, RendersUntilTheSongReturnsAndPrintsTheTimeline) {
   EXPECT_EQ(bytes.size(), 44u + u32(bytes, 40));
 }
 
+TEST_F(XmRenderTool, APatternLoopStillCountingIsNotAReturn) {
+  xmwriter::Song written = fixtures::basicSong();
+  written.patterns[0].rows = 4;
+  cell(written, 0, 1, 0) = {0, 0, 0, 0xE, 0x60};
+  cell(written, 0, 2, 0) = {0, 0, 0, 0xE, 0x61};  // rows 0, 1, 2, 1, 2, 3, then the restart
+  std::string module = directory + "loop.xm", wav = directory + "loop.wav";
+  ASSERT_TRUE(xmwriter::saveXm(written, module));
+  int status = 0;
+  run(module + " " + wav, &status);
+  EXPECT_EQ(status, 0);
+  std::vector<std::uint8_t> bytes = readFile(wav);
+  ASSERT_GE(bytes.size(), 44u);
+  EXPECT_EQ(u32(bytes, 40), 6u * 3 * 882 * 4);
+}
+
 TEST_F(XmRenderTool, SecondsLimitTheLength) {
   std::string module = directory + "seconds.xm", wav = directory + "seconds.wav";
   ASSERT_TRUE(xmwriter::saveXm(busySong(), module));
