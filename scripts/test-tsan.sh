@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the music player's tests with ThreadSanitizer into build-tsan and runs
+# them: the output thread and the main thread share only atomics.
+#   scripts/test-tsan.sh
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+dir="$root/build-tsan"
+export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTE_TSAN=ON -DTE_BENCH=OFF >/dev/null
+targets=(te_wave_output_test)
+if grep -q '^te_music_player_test:' <(cmake --build "$dir" --target help | sed 's/^\.\.\. //'); then
+  targets+=(te_music_player_test)
+fi
+cmake --build "$dir" -j 2 --target "${targets[@]}"
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+# halt_on_error: any race report fails the run, not just a failed expectation.
+for target in "${targets[@]}"; do
+  echo "-- $target"
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}" \
+    "$dir/tests/music_player/$target" --gtest_brief=1
+done

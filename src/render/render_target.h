@@ -1,0 +1,33 @@
+// Render-to-texture by copying: draw into the lower-left width x height corner
+// of the back buffer, copy it into a texture, lay that texture over the whole
+// overlay later. Sizes 64, 128, 256 or 512 in each direction.
+#pragma once
+
+#include <GL/gl.h>
+
+class RenderTarget {
+ public:
+  GLuint texture = 0;  // 0 until created
+  int width = 0;       // pixels
+  int height = 0;
+  int savedViewportWidth = 0;   // viewport at creation, restored by endCapture
+  int savedViewportHeight = 0;
+
+  RenderTarget() = default;
+  RenderTarget(const RenderTarget&) = delete;
+  RenderTarget& operator=(const RenderTarget&) = delete;
+  ~RenderTarget();
+
+  // A black RGB texture, linear filtering, clamped edges, left bound. Any other
+  // size than 64, 128, 256, 512 is refused silently.
+  void create(int newWidth, int newHeight);
+  // Viewport (0, 0, width, height).
+  void beginCapture();
+  // Copies the corner from the back buffer into the texture; viewport back to
+  // the one saved at creation.
+  void endCapture();
+  void bind() const;
+  // The texture over the overlay with colour (1, 1, 1, alpha) and the caller's
+  // blend function; leaves GL_BLEND off and GL_TEXTURE_2D on.
+  void drawFullScreen(float alpha);
+};

@@ -1,0 +1,115 @@
+#include "sequencer/command_line.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+bool parseNumber(const std::string& text, double& value) {
+  const char* end = text.data() + text.size();
+  auto [rest, code] = std::from_chars(text.data(), end, value);
+  return code == std::errc() && rest == end && std::isfinite(value);
+}
+
+}  // namespace
+
+const char* usageText() {
+  return "usage: trance-energy [--windowed | --fullscreen] [--timeline]\n"
+         "       trance-energy --capture OUT [--fps N] [--from S] [--to S] [--timeline]\n"
+         "       trance-energy --dump-assets DIR\n"
+         "       trance-energy --help | --version\n"
+         "\n"
+         "  --windowed, --fullscreen  answer the start-up question in advance\n"
+         "  --timeline                print a line at every scene switch, the music stop and the quit\n"
+         "  --capture OUT             render the show offline, frame by frame, with its sound:\n"
+         "                            OUT a directory (PNG frames + audio.wav) or a .mp4/.mkv file\n"
+         "  --fps N                   capture frame rate (default 60)\n"
+         "  --from S, --to S          write only the frames from S to S seconds (the show still runs from 0)\n"
+         "  --dump-assets DIR         write the generated textures, meshes, song and logo to DIR\n";
+}
+
+std::optional<ProgramOptions> parseCommandLine(const std::vector<std::string>& arguments, std::string& error) {
+  ProgramOptions options;
+  bool captureOnly = false;  // --fps/--from/--to seen
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= arguments.size()) {
+        error = argument + " needs a value";
+        return false;
+      }
+      out = arguments[++i];
+      return true;
+    };
+    std::string text;
+    if (argument == "--windowed" || argument == "--fullscreen") {
+      bool wanted = argument == "--fullscreen";
+      if (options.fullScreen && *options.fullScreen != wanted) {
+        error = "--windowed and --fullscreen exclude each other";
+        return std::nullopt;
+      }
+      options.fullScreen = wanted;
+    } else if (argument == "--timeline") {
+      options.timeline = true;
+    } else if (argument == "--help" || argument == "-h") {
+      options.mode = ProgramOptions::Mode::Help;
+      return options;
+    } else if (argument == "--version") {
+      options.mode = ProgramOptions::Mode::Version;
+      return options;
+    } else if (argument == "--capture") {
+      if (!value(options.captureOutput)) return std::nullopt;
+      if (options.captureOutput.empty()) {
+        error = "--capture needs a non-empty output path";
+        return std::nullopt;
+      }
+      options.mode = ProgramOptions::Mode::Capture;
+    } else if (argument == "--dump-assets") {
+      if (!value(options.dumpDirectory)) return std::nullopt;
+      if (options.dumpDirectory.empty()) {
+        error = "--dump-assets needs a non-empty directory";
+        return std::nullopt;
+      }
+      options.mode = ProgramOptions::Mode::DumpAssets;
+    } else if (argument == "--fps") {
+      double fps = 0;
+      if (!value(text)) return std::nullopt;
+      if (!parseNumber(text, fps) || fps != std::floor(fps) || fps < 1 || fps > 1000) {
+        error = "--fps takes a whole number from 1 to 1000, not '" + text + "'";
+        return std::nullopt;
+      }
+      options.fps = static_cast<int>(fps);
+      captureOnly = true;
+    } else if (argument == "--from" || argument == "--to") {
+      double seconds = 0;
+      if (!value(text)) return std::nullopt;
+      if (!parseNumber(text, seconds) || seconds < 0) {
+        error = argument + " takes a time in seconds (0 or more), not '" + text + "'";
+        return std::nullopt;
+      }
+      (argument == "--from" ? options.fromSeconds : options.toSeconds) = seconds;
+      captureOnly = true;
+    } else {
+      error = "unknown argument '" + argument + "'";
+      return std::nullopt;
+    }
+  }
+  if (captureOnly && options.mode != ProgramOptions::Mode::Capture) {
+    error = "--fps, --from and --to go with --capture";
+    return std::nullopt;
+  }
+  if (options.mode == ProgramOptions::Mode::Capture && options.toSeconds >= 0 &&
+      options.toSeconds < options.fromSeconds) {
+    error = "--to comes before --from";
+    return std::nullopt;
+  }
+  if (options.mode != ProgramOptions::Mode::Show && options.fullScreen) {
+    error = "--windowed and --fullscreen only go with the live show";
+    return std::nullopt;
+  }
+  if (options.mode == ProgramOptions::Mode::DumpAssets && options.timeline) {
+    error = "--timeline does not go with --dump-assets";
+    return std::nullopt;
+  }
+  return options;
+}

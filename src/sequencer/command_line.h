@@ -1,0 +1,26 @@
+// The program's command line. With no arguments the show runs as it always
+// has (the start-up question, then the show); arguments answer the question in
+// advance, render offline, print the timeline or dump the generated assets.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ProgramOptions {
+  enum class Mode { Show, Capture, DumpAssets, Help, Version };
+
+  Mode mode = Mode::Show;
+  std::optional<bool> fullScreen;  // unset: ask the start-up question
+  bool timeline = false;           // print scene switches, the stop and the quit
+  std::string captureOutput;       // a directory, or a file ending in .mp4 / .mkv
+  int fps = 60;
+  double fromSeconds = 0.0;  // first captured frame at or after this time
+  double toSeconds = -1.0;   // negative: until the show ends
+  std::string dumpDirectory;
+};
+
+// Parses argv[1..]; on a bad command line returns nullopt with a message in error.
+std::optional<ProgramOptions> parseCommandLine(const std::vector<std::string>& arguments, std::string& error);
+
+const char* usageText();

@@ -1,0 +1,38 @@
+// Program entry: the start-up question, the window, start-up, the main loop
+// and shutdown; or, by command line, the offline capture, the asset dump,
+// help and version.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/dialogs.h"
+#include "platform/events.h"
+#include "sequencer/asset_dump.h"
+#include "sequencer/capture.h"
+#include "sequencer/command_line.h"
+#include "sequencer/live_show.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  std::string error;
+  auto options = parseCommandLine(arguments, error);
+  if (!options) {
+    std::fprintf(stderr, "trance-energy: %s\n\n%s", error.c_str(), usageText());
+    return 2;
+  }
+  switch (options->mode) {
+    case ProgramOptions::Mode::Help:
+      std::fputs(usageText(), stdout);
+      return 0;
+    case ProgramOptions::Mode::Version:
+      std::printf("trance-energy %s\n", TE_VERSION);
+      return 0;
+    case ProgramOptions::Mode::DumpAssets:
+      return dumpAssets(options->dumpDirectory);
+    case ProgramOptions::Mode::Capture:
+      return runCapture(*options);
+    case ProgramOptions::Mode::Show:
+      break;
+  }
+  return runLiveShow(*options);
+}

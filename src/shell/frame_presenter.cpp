@@ -1,0 +1,20 @@
+#include "shell/frame_presenter.h"
+
+#include <GL/gl.h>
+
+#include "platform/window.h"
+
+int FramePresenter::present() {
+  glFinish();
+  glFlush();
+  if (beforeSwap) beforeSwap();
+  if (!platform::swapBuffers(window)) return PRESENT_SWAP_FAILED;
+  glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+  if (clearsColor && clearsDepth) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else {
+    if (clearsColor) glClear(GL_COLOR_BUFFER_BIT);
+    if (clearsDepth) glClear(GL_DEPTH_BUFFER_BIT);
+  }
+  return PRESENT_OK;
+}

@@ -1,0 +1,61 @@
+#include "shell/gl_window.h"
+
+GlWindow::~GlWindow() {
+  context = nullptr;
+  window = nullptr;
+  windowProc = nullptr;
+}
+
+int GlWindow::create(const char* title, int windowWidth, int windowHeight, int colorBits, int depthBits,
+                     WindowProc procedure, bool fullScreenMode) {
+  fullScreen = fullScreenMode;
+  width = windowWidth;
+  height = windowHeight;
+  windowProc = procedure;
+
+  if (!platform::initVideo(offscreenAllowed)) return CREATE_VIDEO_FAILED;
+  videoStarted = true;
+
+  if (fullScreen) platform::setCursorVisible(false);
+  bool hidden = offscreenAllowed && platform::offscreenVideo();
+  window = platform::openWindow(title, width, height, colorBits, depthBits, fullScreen, hidden);
+  if (!window) {
+    destroy();
+    return CREATE_WINDOW_FAILED;
+  }
+  context = platform::createContext(window);
+  if (!context) {
+    destroy();
+    return CREATE_CONTEXT_FAILED;
+  }
+  if (!platform::makeCurrent(window, context)) {
+    destroy();
+    return CREATE_MAKE_CURRENT_FAILED;
+  }
+  if (fullScreen) {
+    // A refused mode change leaves a borderless window on the desktop.
+    platform::switchDisplayMode(window, width, height, colorBits);
+    platform::setCursorVisible(false);
+  }
+  if (!hidden) platform::showWindow(window);
+  return CREATE_OK;
+}
+
+int GlWindow::destroy() {
+  platform::restoreDisplayMode(window);
+  platform::setCursorVisible(true);
+  if (context) {
+    platform::releaseCurrent();
+    platform::deleteContext(context);
+    context = nullptr;
+  }
+  if (window) {
+    platform::closeWindow(window);
+    window = nullptr;
+  }
+  if (videoStarted) {
+    platform::quitVideo();
+    videoStarted = false;
+  }
+  return 0;
+}
