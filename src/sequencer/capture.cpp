@@ -1,0 +1,308 @@
+#include "sequencer/capture.h"
+
+#include <GL/gl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/events.h"
+#include "platform/image_file.h"
+#include "platform/subprocess.h"
+#include "sequencer/offline_music.h"
+#include "sequencer/program.h"
+#include "sequencer/wav_writer.h"
+
+namespace {
+
+constexpr int FRAME_WIDTH = 640;
+constexpr int FRAME_HEIGHT = 480;
+// Where the show normally ends (order 27 row 60 plus the frame of the quit);
+// only used to size the progress bar when no --to is given.
+constexpr double SHOW_SECONDS_ESTIMATE = 183.0;
+
+// Both readings of a tick return the frame's time.
+class FrameClock : public ShowClock {
+ public:
+  double now = 0.0;
+  void restart(double offsetSeconds) override { now = offsetSeconds; }
+  double elapsed() override { return now; }
+};
+
+bool endsWith(const std::string& text, const std::string& suffix) {
+  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool isVideoFile(const std::string& path) { return endsWith(path, ".mp4") || endsWith(path, ".mkv"); }
+
+class FrameSink {
+ public:
+  virtual ~FrameSink() = default;
+  virtual bool begin(int fps, std::string& error) = 0;
+  // rgb: FRAME_WIDTH x FRAME_HEIGHT, rows top to bottom.
+  virtual bool writeFrame(long frameIndex, const std::vector<std::uint8_t>& rgb, std::string& error) = 0;
+  virtual bool finish(const std::vector<std::int16_t>& audio, std::string& error) = 0;
+};
+
+// OUT/frame-000000.png ... (numbered by the frame's index in the show) and OUT/audio.wav.
+class PngDirectorySink : public FrameSink {
+ public:
+  explicit PngDirectorySink(std::string directory) : folder(std::move(directory)) {}
+
+  bool begin(int, std::string& error) override {
+    std::error_code code;
+    std::filesystem::create_directories(folder, code);
+    if (code || !std::filesystem::is_directory(folder)) {
+      error = "cannot create the capture directory " + folder + (code ? ": " + code.message() : "");
+      return false;
+    }
+    return true;
+  }
+
+  bool writeFrame(long frameIndex, const std::vector<std::uint8_t>& rgb, std::string& error) override {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06ld.png", frameIndex);
+    image.width = FRAME_WIDTH;
+    image.height = FRAME_HEIGHT;
+    image.channels = 3;
+    image.pixels = rgb;
+    return platform::writePng((std::filesystem::path(folder) / name).string(), image, error, 1);
+  }
+
+  bool finish(const std::vector<std::int16_t>& audio, std::string& error) override {
+    return writeStereoWav((std::filesystem::path(folder) / "audio.wav").string(), audio, OfflineMusic::RATE, error);
+  }
+
+ private:
+  std::string folder;
+  platform::Image image;
+};
+
+// Raw frames go to ffmpeg while the show renders (H.264 into a temporary
+// file); at the end the sound is muxed in, copying the video stream.
+class EncoderSink : public FrameSink {
+ public:
+  explicit EncoderSink(std::string path)
+      : output(std::move(path)), videoPath(output + ".video.mkv"), audioPath(output + ".audio.wav"),
+        logPath(output + ".ffmpeg.log") {}
+
+  ~EncoderSink() override {
+    encoder.finish();
+    std::error_code ignored;
+    std::filesystem::remove(videoPath, ignored);
+    std::filesystem::remove(audioPath, ignored);
+  }
+
+  bool begin(int fps, std::string& error) override {
+    const std::vector<std::string> arguments = {
+        "ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
+        "-f", "rawvideo", "-pixel_format", "rgb24", "-video_size", "640x480", "-framerate", std::to_string(fps),
+        "-i", "pipe:0",
+        "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
+        videoPath};
+    return encoder.start(arguments, logPath, error);
+  }
+
+  bool writeFrame(long, const std::vector<std::uint8_t>& rgb, std::string& error) override {
+    if (!encoder.write(rgb.data(), rgb.size())) {
+      error = "ffmpeg stopped taking frames (see " + logPath + ")";
+      return false;
+    }
+    return true;
+  }
+
+  bool finish(const std::vector<std::int16_t>& audio, std::string& error) override {
+    if (encoder.finish() != 0) {
+      error = "ffmpeg could not encode the video (see " + logPath + ")";
+      return false;
+    }
+    if (!writeStereoWav(audioPath, audio, OfflineMusic::RATE, error)) return false;
+    const std::vector<std::string> arguments = {
+        "ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-i", videoPath, "-i", audioPath,
+        "-map", "0:v", "-map", "1:a", "-c:v", "copy", "-c:a", "aac", "-b:a", "192k", output};
+    if (platform::runProgram(arguments, logPath) != 0) {
+      error = "ffmpeg could not write " + output + " (see " + logPath + ")";
+      return false;
+    }
+    std::error_code ignored;
+    std::filesystem::remove(logPath, ignored);
+    return true;
+  }
+
+ private:
+  std::string output;
+  std::string videoPath;
+  std::string audioPath;
+  std::string logPath;
+  platform::ChildProcess encoder;
+};
+
+// A bar with frames per second and time left when stderr is a terminal, a line per 10 % otherwise.
+class Progress {
+ public:
+  Progress(long expectedFrames) : total(std::max(1L, expectedFrames)), terminal(isatty(STDERR_FILENO) != 0) {
+    started = std::chrono::steady_clock::now();
+  }
+
+  void update(long frames) {
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    double fps = seconds > 0 ? static_cast<double>(frames) / seconds : 0.0;
+    int percent = static_cast<int>(std::min(100L, frames * 100 / total));
+    if (terminal) {
+      if (frames % 10 != 0) return;
+      double left = fps > 0 ? static_cast<double>(std::max(0L, total - frames)) / fps : 0.0;
+      int filled = percent * 30 / 100;
+      std::fprintf(stderr, "\r[%-30s] %3d%%  frame %ld  %.1f fps  %d:%02d left ", std::string(filled, '#').c_str(),
+                   percent, frames, fps, static_cast<int>(left) / 60, static_cast<int>(left) % 60);
+    } else if (percent / 10 > reportedTenth) {
+      reportedTenth = percent / 10;
+      std::fprintf(stderr, "capture: %d%% (frame %ld, %.1f fps)\n", reportedTenth * 10, frames, fps);
+    }
+  }
+
+  void done(long frames) {
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (terminal) std::fputc('\n', stderr);
+    std::fprintf(stderr, "capture: %ld frames rendered in %.1f s (%.1f fps)\n", frames, seconds,
+                 seconds > 0 ? static_cast<double>(frames) / seconds : 0.0);
+  }
+
+ private:
+  long total;
+  bool terminal;
+  int reportedTenth = 0;
+  std::chrono::steady_clock::time_point started;
+};
+
+int failWith(const std::string& message) {
+  std::fprintf(stderr, "trance-energy: %s\n", message.c_str());
+  return 1;
+}
+
+int ignoreWindowEvents(GlWindow&, const platform::Event&) { return 0; }
+
+// Reads the finished frame from the back buffer, rows top to bottom.
+void readFrame(std::vector<std::uint8_t>& rgb) {
+  constexpr std::size_t stride = FRAME_WIDTH * 3;
+  static std::vector<std::uint8_t> bottomUp(stride * FRAME_HEIGHT);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, FRAME_WIDTH, FRAME_HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+  rgb.resize(stride * FRAME_HEIGHT);
+  for (int y = 0; y < FRAME_HEIGHT; ++y) {
+    std::copy_n(bottomUp.data() + (FRAME_HEIGHT - 1 - y) * stride, stride, rgb.data() + y * stride);
+  }
+}
+
+}  // namespace
+
+int runCapture(const ProgramOptions& options) {
+  const std::string& output = options.captureOutput;
+  std::unique_ptr<FrameSink> sink;
+  if (isVideoFile(output)) {
+    if (!platform::programAvailable("ffmpeg")) {
+      return failWith("writing " + output + " needs ffmpeg, which is not installed (capture to a directory instead)");
+    }
+    std::filesystem::path parent = std::filesystem::path(output).parent_path();
+    if (!parent.empty() && !std::filesystem::is_directory(parent)) {
+      return failWith("the folder of " + output + " does not exist");
+    }
+    if (std::filesystem::is_directory(output)) return failWith(output + " is a directory");
+    sink = std::make_unique<EncoderSink>(output);
+  } else {
+    if (std::filesystem::exists(output) && !std::filesystem::is_directory(output)) {
+      return failWith(output + " exists and is not a directory (a video file must end in .mp4 or .mkv)");
+    }
+    sink = std::make_unique<PngDirectorySink>(output);
+  }
+
+  FrameClock clock;
+  OfflineMusic music;
+  Program program(music, clock);
+  program.presenter.setOffscreen(true);
+  if (program.presenter.create(WINDOW_CAPTION, 640, 480, 32, 16, ignoreWindowEvents, false) != 0) {
+    return failWith(std::string("cannot create an OpenGL context: ") + platform::lastError());
+  }
+  if (options.timeline) {
+    program.sequencer.timeline = [](const std::string& line) {
+      std::printf("%s\n", line.c_str());
+      std::fflush(stdout);
+    };
+  }
+  std::string error;
+  if (!sink->begin(options.fps, error)) {
+    program.presenter.destroy();
+    return failWith(error);
+  }
+  if (!program.startUp()) {
+    program.sequencer.shutDown();
+    program.presenter.destroy();
+    if (!music.loadError().empty()) std::fprintf(stderr, "trance-energy: %s\n", music.loadError().c_str());
+    return 1;
+  }
+
+  const int fps = options.fps;
+  const bool bounded = options.toSeconds >= 0;
+  long frame = 0;
+  long firstWritten = -1;
+  long lastWritten = -1;
+  bool writeThisFrame = false;
+  bool failed = false;
+  std::vector<std::uint8_t> rgb;
+  program.presenter.beforeSwap = [&] {
+    if (!writeThisFrame || failed) return;
+    readFrame(rgb);
+    if (!sink->writeFrame(frame, rgb, error)) {
+      failed = true;
+      return;
+    }
+    if (firstWritten < 0) firstWritten = frame;
+    lastWritten = frame;
+  };
+
+  Progress progress(static_cast<long>((bounded ? options.toSeconds : SHOW_SECONDS_ESTIMATE) * fps) + 1);
+  while (!program.sequencer.quitRequested && !failed) {
+    platform::Event event;
+    while (platform::pollEvent(event)) {
+      if (event.type == platform::EventType::Quit) program.sequencer.quitRequested = true;
+    }
+    if (program.sequencer.quitRequested) break;
+    double t = static_cast<double>(frame) / fps;
+    if (bounded && t > options.toSeconds) break;
+    clock.now = t;
+    music.advanceTo(t);
+    writeThisFrame = t >= options.fromSeconds;
+    program.sequencer.frameTick();
+    ++frame;
+    progress.update(frame);
+  }
+  progress.done(frame);
+
+  // The sound of the written frames: the show's sound up to the music stop,
+  // silence after it.
+  std::vector<std::int16_t> audio;
+  if (!failed && firstWritten >= 0) {
+    auto sampleAt = [fps](long frameIndex) { return frameIndex * OfflineMusic::RATE / fps; };
+    long begin = sampleAt(firstWritten);
+    long end = sampleAt(lastWritten + 1);
+    audio.assign(static_cast<std::size_t>(end - begin) * 2, 0);
+    const auto& sound = music.samples();
+    for (long i = begin * 2; i < end * 2 && i < static_cast<long>(sound.size()); ++i) {
+      audio[static_cast<std::size_t>(i - begin * 2)] = sound[static_cast<std::size_t>(i)];
+    }
+  }
+  program.presenter.beforeSwap = nullptr;
+  program.sequencer.shutDown();
+  program.presenter.destroy();
+
+  if (failed) return failWith(error);
+  if (firstWritten < 0) return failWith("no frame lies in the chosen --from/--to range");
+  if (!sink->finish(audio, error)) return failWith(error);
+  std::fprintf(stderr, "capture: wrote frames %ld to %ld to %s\n", firstWritten, lastWritten, output.c_str());
+  return 0;
+}

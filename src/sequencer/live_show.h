@@ -1,0 +1,10 @@
+// The live show: the start-up question (unless answered on the command
+// line), the window, start-up, the main loop and shutdown, with the music
+// played through the sound device and timed by the high-resolution clock.
+#pragma once
+
+#include "sequencer/command_line.h"
+
+// Returns the program's exit code: the value of the quit message that ended
+// the loop (0 for Escape or a closed window), 1 when the show could not start.
+int runLiveShow(const ProgramOptions& options);
