@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LifecycleCase{"loadFailed", true, true, "FOREIGN", true},
                       LifecycleCase{"neverLoaded", true, true, nullptr, true},
                       LifecycleCase{"loadedNotPlayed", true, true, "MODULE", false}),
-    [](const ::testing::TestParamInfo<LifecycleCase>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<LifecycleCase>& param) { return std::string(param.param.label); });
 
 TEST_F(MusicPlayerTest, PlaysTheOfflineRenderBlockByBlock) {
   ASSERT_TRUE(player->init());
