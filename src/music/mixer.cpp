@@ -108,6 +108,8 @@ void Mixer::mixSlot(VoiceSlot& voice, float* out, int remaining) {
         voice.targetRight == voice.rampTargetRight) {
       ramp = true;
     } else {
+      voice.rampGainLeft = static_cast<float>(voice.levelLeft) / 256.0f / 255.0f;
+      voice.rampGainRight = static_cast<float>(voice.levelRight) / 256.0f / 255.0f;
       int count = 0;
       voice.rampTargetLeft = voice.targetLeft;
       voice.rampTargetRight = voice.targetRight;
@@ -126,16 +128,19 @@ void Mixer::mixSlot(VoiceSlot& voice, float* out, int remaining) {
     }
     if (ramp && pass > voice.rampFramesLeft) pass = voice.rampFramesLeft;
 
+    const Position passStart = position;
     if (pass > 0) {
       if (ramp) {
-        float gainLeft = static_cast<float>(voice.levelLeft) / 256.0f / 255.0f;
-        float gainRight = static_cast<float>(voice.levelRight) / 256.0f / 255.0f;
+        float gainLeft = voice.rampGainLeft;
+        float gainRight = voice.rampGainRight;
         position = forward ? mixRun<true, true>(data, position, step, out, pass, gainLeft, gainRight,
                                                 voice.rampDeltaLeft, voice.rampDeltaRight)
                            : mixRun<false, true>(data, position, step, out, pass, gainLeft, gainRight,
                                                  voice.rampDeltaLeft, voice.rampDeltaRight);
         voice.levelLeft = static_cast<int>(std::lround(static_cast<double>(gainLeft * 255.0f * 256.0f)));
         voice.levelRight = static_cast<int>(std::lround(static_cast<double>(gainRight * 255.0f * 256.0f)));
+        voice.rampGainLeft = gainLeft;
+        voice.rampGainRight = gainRight;
         voice.rampFramesLeft -= pass;
         if (voice.rampFramesLeft == 0) {
           voice.rampDeltaLeft = 0.0f;
@@ -158,7 +163,10 @@ void Mixer::mixSlot(VoiceSlot& voice, float* out, int remaining) {
 
     // The boundary: wrap, turn or stop. Judged on the position itself, so a
     // pass cut short by a ramp (or by rounding) just continues.
-    bool crossed = forward ? position >= loopEnd : position < loopStart;
+    // A backward pass may step below frame 0 on its last frame: keep the
+    // true (negative) position for the reflection.
+    const bool wrapped = !forward && position > passStart;
+    bool crossed = forward ? position >= loopEnd : (wrapped || position < loopStart);
     if (!crossed) continue;
     if (sample.loopMode & loopForward) {
       if (forward) {
@@ -173,6 +181,7 @@ void Mixer::mixSlot(VoiceSlot& voice, float* out, int remaining) {
       // reflections move by exactly twice the loop length, so far overshoots
       // are folded first.
       Wide p = static_cast<Wide>(position);
+      if (wrapped) p -= static_cast<Wide>(1) << 64;
       const Wide start = static_cast<Wide>(loopStart), end = static_cast<Wide>(loopEnd);
       const Wide twice = 2 * static_cast<Wide>(loopLength);
       bool atStart = !forward;

@@ -27,6 +27,10 @@ struct VoiceSlot {
   int levelLeft = 0, levelRight = 0;  // gain * 255 * 256 (8 fractional bits)
   float rampDeltaLeft = 0.0f, rampDeltaRight = 0.0f;  // gain change per frame
   int rampFramesLeft = 0;
+  // The running ramp's exact gains (0..1 per 255 of target), so that a ramp
+  // continued in the next call goes on from where it stopped whatever the call
+  // sizes: rendering in blocks gives the same sound as one long render.
+  float rampGainLeft = 0.0f, rampGainRight = 0.0f;
 };
 
 class Mixer {

@@ -7,8 +7,9 @@
 //     position at or past the song length restarts at order 0;
 //   - instruments past 128 cannot be named by a cell and are not read;
 //   - cell notes 98..254 are taken as no note;
-//   - patterns keep only the cells the file holds (a truncated pattern ends
-//     in empty cells), a pattern of 0 rows plays as one empty row;
+//   - a pattern's cells are decoded from its stated packed size and the next
+//     pattern follows that size; cells the data does not hold are empty, a
+//     pattern of 0 rows plays as one empty row;
 //   - envelope point counts above 12 are 12, values above 64 are 64, and a
 //     sustain or loop point index past the count switches that feature off;
 //   - sample data that the file does not hold is cut off, a 16-bit sample's odd
@@ -56,11 +57,14 @@ bool fail(std::string* error, const std::string& message) {
   return false;
 }
 
-// Reads one packed pattern of `cellCount` cells. Stops at the end of the file,
-// so a pattern that claims more cells than the file holds costs no memory.
-void readPatternCells(SongFile* file, XmPattern& pattern, std::size_t cellCount) {
-  pattern.cells.reserve(std::min<std::size_t>(cellCount, 65536));
+// Reads one packed pattern of `cellCount` cells from its `packedSize` bytes.
+// Stops at the end of the data or of the file, so a pattern that claims more
+// cells than the file holds costs no memory; the cells not read stay empty.
+void readPatternCells(SongFile* file, XmPattern& pattern, std::size_t cellCount, std::uint32_t packedSize) {
+  const std::uint32_t start = songFileTell(file);
+  pattern.cells.reserve(std::min<std::size_t>(cellCount, packedSize));
   for (std::size_t i = 0; i < cellCount; ++i) {
+    if (songFileTell(file) - start >= packedSize) break;
     std::uint8_t b = 0;
     if (songFileRead(&b, 1, file) != 1) break;
     XmCell cell;
@@ -84,6 +88,8 @@ void readPatternCells(SongFile* file, XmPattern& pattern, std::size_t cellCount)
     if (cell.instrument > 128) cell.instrument = 0;
     pattern.cells.push_back(cell);
   }
+  // The next pattern follows the stated data size, whatever the rows held.
+  songFileSeek(file, static_cast<std::int32_t>(start + packedSize), 0);
 }
 
 void sanitiseEnvelope(std::uint8_t& count, std::array<EnvelopePoint, 12>& points, std::uint8_t& type,
@@ -164,7 +170,7 @@ bool parseXm(XmSong& song, SongFile* file, std::string* error) {
     pattern.rows = readU16(patternHeader + 5);
     std::uint16_t packedSize = readU16(patternHeader + 7);
     if (packedSize != 0)
-      readPatternCells(file, pattern, static_cast<std::size_t>(pattern.rows) * song.channelCount);
+      readPatternCells(file, pattern, static_cast<std::size_t>(pattern.rows) * song.channelCount, packedSize);
   }
   for (int p = storedPatterns; p < song.patternsReferenced; ++p) song.patterns[static_cast<std::size_t>(p)].rows = 64;
 

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "fixtures.h"
+
+namespace {
+
+// A sample whose frame i holds i (so the output of a full-gain voice is its position).
+XmSample rampSample(std::uint32_t length, std::uint8_t mode = loopNone, std::uint32_t loopStart = 0,
+                    std::uint32_t loopLength = 0) {
+  XmSample sample;
+  sample.length = length;
+  sample.loopMode = mode;
+  sample.loopStart = mode == loopNone ? 0 : loopStart;
+  sample.loopLength = mode == loopNone ? length : loopLength;
+  sample.data.assign(length + SAMPLE_PADDING_FRAMES, 0);
+  for (std::uint32_t i = 0; i < length; ++i) sample.data[i] = static_cast<std::int16_t>(i);
+  std::uint32_t end = sample.loopEnd();
+  if (mode == loopForward) sample.data[end] = sample.data[loopStart];
+  if (mode == loopPingPong) sample.data[end] = sample.data[end - 1];
+  return sample;
+}
+
+XmSample constantSample(std::uint32_t length, std::int16_t value) {
+  XmSample sample = rampSample(length);
+  std::fill(sample.data.begin(), sample.data.begin() + length, value);
+  return sample;
+}
+
+// Starts `sample` in slot 0 at full gain on the left only, without a ramp.
+VoiceSlot& startSteady(Mixer& mixer, const XmSample& sample, double step = 1.0) {
+  VoiceSlot& voice = mixer.slot(0);
+  voice.sample = &sample;
+  voice.volume = 255;
+  voice.pan = 255;
+  voice.targetLeft = 255;
+  voice.targetRight = 0;
+  voice.levelLeft = 255 * 256;
+  voice.levelRight = 0;
+  voice.stepInteger = static_cast<std::uint32_t>(step);
+  voice.stepFraction = static_cast<std::uint32_t>((step - std::floor(step)) * 4294967296.0);
+  return voice;
+}
+
+std::vector<float> mix(Mixer& mixer, int frames) {
+  std::vector<float> buffer(2 * static_cast<std::size_t>(frames), 0.0f);
+  mixer.mixVoices(buffer.data(), frames);
+  return buffer;
+}
+
+TEST(Mixer, RampLengthFollowsTheRate) {
+  EXPECT_EQ(Mixer(44100).rampLength(), 128);
+  EXPECT_EQ(Mixer(22050).rampLength(), 64);
+  EXPECT_EQ(Mixer(48000).rampLength(), 139);
+}
+
+TEST(Mixer, NewNoteRampsUpLinearlyToFullGainIn128Frames) {
+  XmSample sample = constantSample(1000, 10000);
+  Mixer mixer;
+  VoiceSlot& voice = startSteady(mixer, sample);
+  voice.levelLeft = 0;  // a note start: from silence
+  std::vector<float> out = mix(mixer, 200);
+  for (int k = 0; k < 128; ++k) EXPECT_NEAR(out[2 * k], 10000.0 * k / 128.0, 0.05) << k;
+  for (int k = 128; k < 200; ++k) EXPECT_EQ(out[2 * k], 10000.0f) << k;
+  for (int k = 0; k < 200; ++k) EXPECT_EQ(out[2 * k + 1], 0.0f);  // pan 255: all left
+  EXPECT_EQ(voice.rampFramesLeft, 0);
+  EXPECT_EQ(voice.levelLeft, 255 * 256);
+}
+
+TEST(Mixer, VolumeChangeRampsAcrossCallsAndPanZeroIsAllRight) {
+  XmSample sample = constantSample(1000, 10000);
+  Mixer mixer;
+  VoiceSlot& voice = startSteady(mixer, sample);
+  voice.pan = 0;
+  voice.targetLeft = 0;
+  voice.targetRight = 255;
+  voice.levelLeft = 0;
+  voice.levelRight = 255 * 256;
+  std::vector<float> steady = mix(mixer, 10);
+  for (int k = 0; k < 10; ++k) {
+    EXPECT_EQ(steady[2 * k], 0.0f);
+    EXPECT_EQ(steady[2 * k + 1], 10000.0f);
+  }
+  voice.targetRight = 51;  // to a fifth
+  std::vector<float> first = mix(mixer, 50);
+  std::vector<float> rest = mix(mixer, 100);
+  for (int k = 0; k < 50; ++k) EXPECT_NEAR(first[2 * k + 1], 10000.0 - 8000.0 * k / 128.0, 0.5) << k;
+  for (int k = 0; k < 78; ++k) EXPECT_NEAR(rest[2 * k + 1], 10000.0 - 8000.0 * (k + 50) / 128.0, 0.5) << k;
+  for (int k = 78; k < 100; ++k) EXPECT_EQ(rest[2 * k + 1], 2000.0f) << k;
+}
+
+TEST(Mixer, ForwardLoopRepeatsItsFramesAtStepOne) {
+  XmSample sample = rampSample(200, loopForward, 100, 50);
+  Mixer mixer;
+  startSteady(mixer, sample);
+  std::vector<float> out = mix(mixer, 400);
+  for (int k = 0; k < 400; ++k) {
+    int expected = k < 150 ? k : 100 + (k - 150) % 50;
+    ASSERT_EQ(out[2 * k], static_cast<float>(expected)) << k;
+  }
+}
+
+TEST(Mixer, PingPongLoopTurnsAtBothEnds) {
+  XmSample sample = rampSample(150, loopPingPong, 100, 50);
+  Mixer mixer;
+  VoiceSlot& voice = startSteady(mixer, sample);
+  std::vector<float> out = mix(mixer, 260);
+  for (int k = 0; k < 150; ++k) ASSERT_NEAR(out[2 * k], k, 1e-3) << k;
+  // Just below the loop end, moving down to the loop start...
+  EXPECT_NEAR(out[2 * 150], 149.0, 1e-3);
+  for (int j = 1; j < 50; ++j) ASSERT_NEAR(out[2 * (150 + j)], 150 - j, 1e-3) << j;
+  // ...then up again.
+  for (int k = 200; k < 250; ++k) ASSERT_NEAR(out[2 * k], k - 100, 1e-3) << k;
+  EXPECT_NE(voice.sample, nullptr);
+}
+
+TEST(Mixer, SampleWithoutLoopStopsAfterItsLastFrame) {
+  XmSample sample = rampSample(100);
+  Mixer mixer;
+  VoiceSlot& voice = startSteady(mixer, sample);
+  std::vector<float> out = mix(mixer, 150);
+  for (int k = 0; k < 100; ++k) ASSERT_EQ(out[2 * k], static_cast<float>(k));
+  for (int k = 100; k < 150; ++k) ASSERT_EQ(out[2 * k], 0.0f);
+  EXPECT_EQ(voice.sample, nullptr);
+  EXPECT_EQ(voice.position, 0u);
+}
+
+TEST(Mixer, InterpolatesBetweenFrames) {
+  XmSample sample = rampSample(100);
+  Mixer mixer;
+  startSteady(mixer, sample, 0.25);
+  std::vector<float> out = mix(mixer, 20);
+  for (int k = 0; k < 20; ++k) EXPECT_NEAR(out[2 * k], 0.25 * k, 1e-4) << k;
+}
+
+TEST(Mixer, EmptySampleStopsWithoutReading) {
+  Mixer mixer;
+  VoiceSlot& voice = startSteady(mixer, emptySample);
+  std::vector<float> out = mix(mixer, 10);
+  EXPECT_EQ(voice.sample, nullptr);
+  for (float value : out) EXPECT_EQ(value, 0.0f);
+}
+
+TEST(Mixer, SilentSlotAdvancesExactlyAsAudibleOne) {
+  // A handed-off note keeps moving after its ramp with zero gains; its
+  // position must match that of the same voice mixed audibly.
+  XmSample sample = rampSample(5000, loopPingPong, 1000, 3000);
+  for (double step : {1.0, 0.7372, 2.123456789, 13.5}) {
+    Mixer audible, silent;
+    VoiceSlot& a = startSteady(audible, sample, step);
+    VoiceSlot& b = startSteady(silent, sample, step);
+    b.targetLeft = 0;
+    b.levelLeft = 0;
+    a.fraction = b.fraction = 0x12345679;
+    for (int call = 0; call < 30; ++call) {
+      mix(audible, 997);
+      mix(silent, 997);
+      ASSERT_EQ(a.position, b.position) << step << " " << call;
+      ASSERT_EQ(a.fraction, b.fraction) << step << " " << call;
+      ASSERT_EQ(a.direction, b.direction) << step << " " << call;
+    }
+  }
+}
+
+TEST(Mixer, SplittingACallChangesNothing) {
+  XmSample sample = rampSample(3000, loopForward, 500, 2000);
+  Mixer whole, pieces;
+  for (Mixer* mixer : {&whole, &pieces}) {
+    VoiceSlot& voice = startSteady(*mixer, sample, 1.618);
+    voice.levelLeft = 0;
+    voice.targetRight = 100;
+  }
+  std::vector<float> one = mix(whole, 5000);
+  std::vector<float> joined;
+  for (int size : {1, 7, 120, 128, 1000, 3744}) {
+    std::vector<float> part = mix(pieces, size);
+    joined.insert(joined.end(), part.begin(), part.end());
+  }
+  ASSERT_EQ(joined.size(), one.size());
+  for (std::size_t i = 0; i < one.size(); ++i) ASSERT_EQ(joined[i], one[i]) << i;
+}
+
+struct StrayCase {
+  const char* name;
+  std::uint8_t mode;
+  std::uint32_t position;
+  int direction;
+  double step;
+};
+
+class StrayVoiceTest : public ::testing::TestWithParam<StrayCase> {};
+
+TEST_P(StrayVoiceTest, NeverReadsOutsideTheSample) {
+  // Positions and steps no note start produces; the sanitizer build checks the reads.
+  const StrayCase& c = GetParam();
+  XmSample sample = rampSample(64, c.mode, 20, c.mode == loopNone ? 0 : 3);
+  Mixer mixer;
+  VoiceSlot& voice = startSteady(mixer, sample, c.step);
+  voice.position = c.position;
+  voice.direction = c.direction;
+  std::vector<float> out = mix(mixer, 3000);
+  for (float value : out) ASSERT_TRUE(std::fabs(value) <= 64.0f) << value;
+  if (voice.sample) {
+    EXPECT_LT(voice.position, sample.length + 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StrayVoiceTest,
+    ::testing::Values(StrayCase{"BackwardBelowTheLoop", loopPingPong, 0, 2, 1.0},
+                      StrayCase{"ForwardPastTheLoop", loopPingPong, 60, 1, 1.0},
+                      StrayCase{"ForwardLoopPastItsEnd", loopForward, 63, 1, 1.0},
+                      StrayCase{"BackwardInAForwardLoop", loopForward, 5, 2, 1.0},
+                      StrayCase{"NoLoopPastTheEnd", loopNone, 1000, 1, 1.0},
+                      StrayCase{"HugeStepInATinyPingPong", loopPingPong, 21, 1, 4000.5},
+                      StrayCase{"HugeStepInATinyForwardLoop", loopForward, 21, 1, 70000.25},
+                      StrayCase{"TinyStep", loopPingPong, 22, 1, 1.0 / 4294967296.0}),
+    fixtures::CaseName());
+
+struct ConvertCase {
+  float in;
+  std::int16_t out;
+};
+
+TEST(ConvertBlock, RoundsToNearestEvenAndClips) {
+  const ConvertCase cases[] = {{0.5f, 0},          {1.5f, 2},           {-2.5f, -2},        {2.5f, 2},
+                               {-0.4f, 0},         {100.6f, 101},       {-100.6f, -101},    {32767.4f, 32767},
+                               {32767.6f, 32767},  {40000.0f, 32767},   {-32767.6f, -32768}, {-32768.4f, -32768},
+                               {-32769.0f, -32768}, {-1e9f, -32768},    {std::numeric_limits<float>::infinity(), 32767},
+                               {-std::numeric_limits<float>::infinity(), -32768}};
+  constexpr int VALUES = sizeof cases / sizeof cases[0];
+  std::vector<float> in;
+  for (const ConvertCase& c : cases) in.push_back(c.in);
+  in.push_back(0.0f);  // a whole number of frames
+  std::vector<std::int16_t> out(VALUES + 1, 12345);
+  Mixer::convertBlock(out.data(), in.data(), (VALUES + 1) / 2);
+  for (int i = 0; i < VALUES; ++i) EXPECT_EQ(out[i], cases[i].out) << cases[i].in;
+}
+
+TEST(ConvertBlock, IgnoresEmptyRequests) {
+  std::vector<std::int16_t> out(4, 7);
+  std::vector<float> in(4, 1000.0f);
+  Mixer::convertBlock(out.data(), in.data(), 0);
+  Mixer::convertBlock(out.data(), in.data(), -3);
+  Mixer::convertBlock(nullptr, in.data(), 2);
+  Mixer::convertBlock(out.data(), nullptr, 2);
+  EXPECT_EQ(out, std::vector<std::int16_t>(4, 7));
+}
+
+}  // namespace
