@@ -1,14 +1,14 @@
 // Time to paint all nine generated textures (no GL), single-threaded.
 #include <benchmark/benchmark.h>
 
+#include "meshgen/mesh_recipe.h"
 #include "texgen/texture_recipe.h"
 
 namespace {
 
-constexpr int MESH_RECIPE_DRAWS = 431;
-
 void BM_PaintAllTextures(benchmark::State& state) {
   for (auto _ : state) {
+    // The state the mesh recipe leaves, without its time.
     RandomSource random;
     for (int i = 0; i < MESH_RECIPE_DRAWS; ++i) random.rand();
     std::size_t checksum = 0;

@@ -1,8 +1,9 @@
 // Writes the nine generated textures as PNG files into a directory, painted
-// from the random state the mesh recipe leaves behind (431 draws).
+// from the random state the mesh recipe leaves behind, without a window.
 #include <cstdio>
 #include <string>
 
+#include "meshgen/mesh_recipe.h"
 #include "texgen/texture_recipe.h"
 
 int main(int argc, char** argv) {
@@ -11,7 +12,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   RandomSource random;
-  for (int i = 0; i < 431; ++i) random.rand();
+  MeshBank meshes;
+  buildMeshes(meshes, random, [] {});
   std::string error;
   if (!dumpTextures(argv[1], random, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());

@@ -1,5 +1,6 @@
-// Small Vector3 helpers shared by the box builder and the modifiers (internal).
-// Each component is computed in double precision and rounded once to float.
+// Small Vector3 helpers shared by the box builder and the modifiers; internal
+// to the mesh generator. Each component is computed in double precision and
+// rounded once to float, like every stored value of a mesh.
 #pragma once
 
 #include "render/vector3.h"

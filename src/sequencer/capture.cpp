@@ -26,14 +26,6 @@ constexpr int FRAME_HEIGHT = 480;
 // only used to size the progress bar when no --to is given.
 constexpr double SHOW_SECONDS_ESTIMATE = 183.0;
 
-// Both readings of a tick return the frame's time.
-class FrameClock : public ShowClock {
- public:
-  double now = 0.0;
-  void restart(double offsetSeconds) override { now = offsetSeconds; }
-  double elapsed() override { return now; }
-};
-
 bool endsWith(const std::string& text, const std::string& suffix) {
   return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }

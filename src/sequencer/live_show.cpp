@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "music/music_player.h"
+#include "music/player/music_player.h"
 #include "platform/dialogs.h"
 #include "platform/events.h"
 #include "platform/window.h"

@@ -8,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/events.h"
 #include "sequencer/asset_dump.h"
+#include "sequencer/capture.h"
 #include "sequencer/command_line.h"
 #include "sequencer/live_show.h"
 

@@ -11,6 +11,16 @@
 #include <vector>
 
 #include "sequencer/music_source.h"
+#include "shell/perf_timer.h"
+
+// The capture's clock: the driver sets the time of frame k (k / fps) before
+// each tick, and both readings of the tick return it.
+class FrameClock : public ShowClock {
+ public:
+  double now = 0.0;
+  void restart(double offsetSeconds) override { now = offsetSeconds; }
+  double elapsed() override { return now; }
+};
 
 class OfflineMusic : public MusicSource {
  public:

@@ -5,6 +5,11 @@
 #include "meshgen/mesh_recipe.h"
 #include "platform/dialogs.h"
 #include "sequencer/loading_screen.h"
+#include "scenes/credits_scene.h"
+#include "scenes/deja_vu_scene.h"
+#include "scenes/morph_scene.h"
+#include "scenes/swarm_scene.h"
+#include "scenes/title_scene.h"
 #include "sequencer/placeholder_scene.h"
 #include "texgen/texture_recipe.h"
 
@@ -14,7 +19,12 @@ const Sequencer::ClassNames SCENE_CLASS_NAMES = {
 
 std::array<std::unique_ptr<Scene>, Sequencer::SCENE_COUNT> createScenes(ShowServices& services) {
   std::array<std::unique_ptr<Scene>, Sequencer::SCENE_COUNT> scenes;
-  for (int i = 0; i < Sequencer::SCENE_COUNT; ++i) {
+  scenes[0] = std::make_unique<SwarmScene>(services);
+  scenes[1] = std::make_unique<TitleScene>(services);
+  scenes[2] = std::make_unique<CreditsScene>(services);
+  scenes[3] = std::make_unique<DejaVuScene>(services);
+  scenes[4] = std::make_unique<MorphScene>(services);
+  for (int i = 5; i < Sequencer::SCENE_COUNT; ++i) {
     scenes[i] = std::make_unique<PlaceholderScene>(services, SCENE_CLASS_NAMES[i]);
   }
   return scenes;

@@ -21,7 +21,7 @@
 #include "texgen/texture_bank.h"
 
 // The window's caption: the production's title line, 43 characters ending in two spaces.
-inline constexpr char WINDOW_CAPTION[] = "trance energy - a realtime opengl show    ";
+inline constexpr char WINDOW_CAPTION[] = "trance energy :: a real-time opengl intro  ";
 static_assert(sizeof(WINDOW_CAPTION) - 1 == 43);
 
 class Program {

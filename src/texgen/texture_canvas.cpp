@@ -3,7 +3,6 @@
 #include <GL/glu.h>
 
 #include <cmath>
-#include <cstdlib>
 
 #include "render/vector3.h"
 #include "texgen/gradient_noise.h"
@@ -54,7 +53,8 @@ void TextureCanvas::upload(bool mipmaps) {
 // ---- channel operators ----
 
 void TextureCanvas::valueNoise(RandomSource& random, std::uint16_t cellSize) {
-  assert(cellSize >= 1);
+  // A cell size of 0 has no lattice; stepping by it would never end.
+  if (cellSize == 0) return;
   const int s = cellSize;
   // Lattice: one draw per point, x outer.
   for (int x = 0; x < canvasWidth; x += s) {
@@ -190,6 +190,7 @@ void TextureCanvas::sineWarp(float freqX, float freqY, float scale, float ampX, 
 // ---- colour helpers ----
 
 float cosineInterpolate(float a, float b, float t) {
+  // The weight and the result are stored in single precision, as every value is.
   float d = static_cast<float>((1.0 - std::cos(static_cast<double>(t) * PI_SINGLE)) * 0.5);
   return static_cast<float>((1.0 - d) * a + static_cast<double>(d) * b);
 }

@@ -66,10 +66,11 @@ class TextureCanvas {
   std::uint8_t getPixel(int x, int y) const { return pixelData[offset(x, y)]; }
 
   // ---- channel operators (through putPixel) ----
-  // Tiled value noise with cosine interpolation; cellSize >= 1. Draws one
+  // Tiled value noise with cosine interpolation, cellSize in pixels. Draws one
   // rand() % 255 per lattice point from random (no reseeding). When cellSize
   // does not divide the size, the passes run past the edge and wrap onto the
-  // first cells: the seams this leaves are part of the result.
+  // first cells: the seams this leaves are part of the result. Cell size 0
+  // paints and draws nothing.
   void valueNoise(RandomSource& random, std::uint16_t cellSize);
   // sin(x * DEG2RAD * freqX * scale) + sin(y * DEG2RAD * freqY * scale) mapped to 0..254.
   void sinePlasma(float freqX, float freqY, float scale);

@@ -8,7 +8,8 @@ namespace {
 
 constexpr int SIZE = GENERATED_TEXTURE_SIZE;
 
-// Blue noise bands warped and hue-shifted, with a dark spot subtracted from blue.
+// A value noise per channel, warped, hue-rotated and darkened; a light spot
+// subtracted from blue.
 void paintTexture0(TextureCanvas& canvas, RandomSource& random) {
   canvas.create(SIZE, SIZE);
   canvas.setBlend('=');

@@ -68,6 +68,8 @@ struct GlyphCase {
   const char* rows;  // five rows of five cells, '#' lit
 };
 
+void PrintTo(const GlyphCase& c, std::ostream* out) { *out << "'" << c.ch << "'"; }
+
 class GlyphDotsTest : public ::testing::TestWithParam<GlyphCase> {};
 
 TEST_P(GlyphDotsTest, EveryLitCellIsOneDotInItsRowAndColumn) {
@@ -107,6 +109,9 @@ struct LayoutCase {
   float pitch, dotSize;
   Box expected;  // lit pixels in overlay coordinates
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
 
 class TextLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 

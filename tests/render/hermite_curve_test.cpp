@@ -11,6 +11,9 @@ struct CurveCase {
   Vector3 expected;
 };
 
+// Test names and failure messages show the case by its name.
+void PrintTo(const CurveCase& c, std::ostream* out) { *out << c.name; }
+
 class HermiteCurveTest : public ::testing::TestWithParam<CurveCase> {};
 
 TEST_P(HermiteCurveTest, EvaluatesTheSegment) {

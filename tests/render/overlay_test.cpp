@@ -59,9 +59,9 @@ void expectPerspective(double fovY, double far) {
 TEST_F(OverlayTest, PerspectiveModeSetsProjectionAndEnables) {
   glEnable(GL_LIGHTING);
   glEnable(GL_BLEND);
-  glMatrixMode(GL_TEXTURE);
   glMatrixMode(GL_MODELVIEW);
   glTranslatef(1, 2, 3);
+  glMatrixMode(GL_TEXTURE);  // the call must end in modelview mode whatever the mode before
   setPerspective(60.0f);
   expectPerspective(60.0, 100.0);  // the far distance starts at 100
   expectIdentity(GL_MODELVIEW_MATRIX);
@@ -207,6 +207,34 @@ TEST_F(OverlayTest, SmoothLineAlwaysLeavesBlendAndSmoothingOff) {
   EXPECT_FALSE(box.empty);
 }
 
+TEST_F(OverlayTest, EachClearTouchesOnlyItsOwnBuffer) {
+  glClearColor(1, 0, 0, 1);
+  glClearDepth(0.25);
+  clearDepthBuffer();
+  float depth = 0;
+  glReadPixels(5, 5, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+  EXPECT_NEAR(depth, 0.25f, 1e-3f);
+  EXPECT_EQ(testsupport::readPixel(5, 5)[0], 0) << "colour untouched by the depth clear";
+  glClearDepth(1.0);
+  clearColorBuffer();
+  EXPECT_EQ(testsupport::readPixel(5, 5)[0], 255);
+  glReadPixels(5, 5, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+  EXPECT_NEAR(depth, 0.25f, 1e-3f) << "depth untouched by the colour clear";
+}
+
+TEST_F(OverlayTest, RectangleOutlineIsFourSegmentsClockwiseFromTheTopLeft) {
+  set2D();
+  FedPrimitives fed = recordPrimitives([] { drawRect(10, 20, 110, 220, Color4{1, 1, 1, 1}); });
+  ASSERT_EQ(fed.lines.size(), 4u);
+  const float expected[4][4] = {{10, 20, 110, 20}, {110, 20, 110, 220}, {110, 220, 10, 220}, {10, 220, 10, 20}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(fed.lines[i][0].x, expected[i][0], 1e-3f) << "segment " << i;
+    EXPECT_NEAR(fed.lines[i][0].overlayY(), expected[i][1], 1e-3f) << "segment " << i;
+    EXPECT_NEAR(fed.lines[i][1].x, expected[i][2], 1e-3f) << "segment " << i;
+    EXPECT_NEAR(fed.lines[i][1].overlayY(), expected[i][3], 1e-3f) << "segment " << i;
+  }
+}
+
 TEST_F(OverlayTest, GridDrawsColumnsPlusOneAndRowsPlusOneLinesOnTheEdges) {
   set2D();
   FedPrimitives fed = recordPrimitives([] {
@@ -247,6 +275,9 @@ struct ArcCase {
   double lastDeg;   // end of the last segment (mod 360)
 };
 
+// Test names and failure messages show the case by its name.
+void PrintTo(const ArcCase& c, std::ostream* out) { *out << c.name; }
+
 class ArcTest : public ::testing::TestWithParam<ArcCase> {};
 
 TEST_P(ArcTest, SegmentsRunFromTheFirstWholeDegree) {
@@ -283,6 +314,9 @@ struct ArcBandCase {
   std::size_t quads;
   std::vector<double> capAngles;  // radial edges drawn, in order
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const ArcBandCase& c, std::ostream* out) { *out << c.name; }
 
 class ArcBandTest : public ::testing::TestWithParam<ArcBandCase> {};
 

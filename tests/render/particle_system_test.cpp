@@ -19,6 +19,9 @@ struct Emitter {
   Vector3 drift;
 };
 
+// Test names and failure messages show the case by its name.
+void PrintTo(const Emitter& c, std::ostream* out) { *out << c.name; }
+
 // The two fountains of the show.
 const Emitter FOUNTAIN{"Fountain", {0, 15, 0}, 10, 0.25f, {0, 7, 0}};
 const Emitter BURST{"Burst", {0, -0.05f, 0}, 8, 5, {0, 0, 0}};

@@ -43,6 +43,9 @@ struct SizeCase {
   bool accepted;
 };
 
+// Test names and failure messages show the case by its name.
+void PrintTo(const SizeCase& c, std::ostream* out) { *out << c.name; }
+
 class RenderTargetSizeTest : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(RenderTargetSizeTest, OnlyTheFourSizesMakeABlackClampedLinearTexture) {

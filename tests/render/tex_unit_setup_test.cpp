@@ -116,6 +116,9 @@ struct SetupCase {
   UnitState unit0After, unit1After;
 };
 
+// Test names and failure messages show the case by its name.
+void PrintTo(const SetupCase& c, std::ostream* out) { *out << c.name; }
+
 // The unit 1 state that a single-unit set-up never touches.
 const UnitState UNIT1_UNTOUCHED{false, true, true, OBJECT, OBJECT, GL_BLEND, 0};
 
@@ -226,6 +229,9 @@ struct ExtensionCase {
   const char* extensions;
   bool found;
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const ExtensionCase& c, std::ostream* out) { *out << c.name; }
 
 class ExtensionStringTest : public ::testing::TestWithParam<ExtensionCase> {};
 

@@ -148,6 +148,17 @@ INSTANTIATE_TEST_SUITE_P(CellSizes, ValueNoiseDraws,
                          ::testing::Values(DrawCountCase{63, 25}, DrawCountCase{31, 81}, DrawCountCase{23, 144},
                                            DrawCountCase{15, 324}, DrawCountCase{256, 1}, DrawCountCase{1, 65536}));
 
+TEST(ValueNoise, CellSizeZeroPaintsAndDrawsNothing) {
+  RandomSource random;
+  random.srand(7);
+  TextureCanvas canvas = patternCanvas(16);
+  const std::vector<std::uint8_t> before = canvas.pixels();
+  canvas.setChannel(0);
+  canvas.valueNoise(random, 0);
+  EXPECT_EQ(canvas.pixels(), before);
+  EXPECT_EQ(random.currentState(), 7u);
+}
+
 TEST(ValueNoise, CellSize63WrapsTheLastCellOntoTheFirstColumns) {
   RandomSource random;
   TextureCanvas canvas;

@@ -9,12 +9,11 @@
 
 #include <unistd.h>
 
+#include "meshgen/mesh_recipe.h"
 #include "platform/image_file.h"
 #include "texgen/texture_recipe.h"
 
 namespace {
-
-constexpr int MESH_RECIPE_DRAWS = 431;
 
 RandomSource afterMeshRecipe() {
   RandomSource random;
@@ -78,6 +77,15 @@ TEST_F(GeneratedTextures, MatchTheGoldenDigests) {
     std::snprintf(actual, sizeof actual, "0x%016llxull", static_cast<unsigned long long>(digest(canvases[k])));
     EXPECT_EQ(digest(canvases[k]), GOLDEN_DIGESTS[k]) << "texture " << k << " now hashes to " << actual;
   }
+}
+
+TEST_F(GeneratedTextures, PaintedAfterTheRealMeshRecipeAreTheSame) {
+  RandomSource random;
+  MeshBank meshes;
+  buildMeshes(meshes, random, [] {});
+  ASSERT_EQ(random.currentState(), afterMeshRecipe().currentState()) << "the mesh recipe makes 431 draws";
+  auto afterMeshes = paintAll(random);
+  EXPECT_EQ(afterMeshes, canvases);
 }
 
 TEST_F(GeneratedTextures, EndWithTheDrawsOfTheLastGradientNoise) {
