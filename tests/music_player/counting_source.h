@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "music/wave_output.h"
+#include "music/player/wave_output.h"
 
 class CountingSource : public BlockSource {
  public:

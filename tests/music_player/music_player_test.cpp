@@ -9,7 +9,7 @@
 
 #include "fixture_module.h"
 #include "manual_audio_device.h"
-#include "music/music_player.h"
+#include "music/player/music_player.h"
 
 namespace {
 

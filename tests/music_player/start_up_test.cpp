@@ -10,7 +10,7 @@
 #include "fixture_module.h"
 #include "gl_test_context.h"
 #include "manual_audio_device.h"
-#include "music/music_player.h"
+#include "music/player/music_player.h"
 #include "sequencer/program.h"
 #include "shell/perf_timer.h"
 

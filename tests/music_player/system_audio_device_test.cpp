@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "counting_source.h"
-#include "music/wave_output.h"
+#include "music/player/wave_output.h"
 #include "platform/audio_device.h"
 
 namespace {

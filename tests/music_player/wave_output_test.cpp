@@ -6,7 +6,7 @@
 
 #include "counting_source.h"
 #include "manual_audio_device.h"
-#include "music/wave_output.h"
+#include "music/player/wave_output.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "music/wave_output.h"
+#include "music/player/wave_output.h"
 #include "music/song_file.h"
 #include "music/xm_song.h"
 

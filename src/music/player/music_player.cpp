@@ -1,4 +1,4 @@
-#include "music/music_player.h"
+#include "music/player/music_player.h"
 
 #include "music/block_renderer.h"
 #include "platform/resources.h"

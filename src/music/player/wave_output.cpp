@@ -1,4 +1,4 @@
-#include "music/wave_output.h"
+#include "music/player/wave_output.h"
 
 #include "platform/clock.h"
 
