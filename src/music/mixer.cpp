@@ -1,6 +1,8 @@
 #include "music/mixer.h"
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "music/xm_song.h"
@@ -38,30 +40,96 @@ Position advance(Position position, Position step, std::uint64_t frames, bool fo
   return cleared - frames * step - (frames - 1) * lowBit;
 }
 
-template <bool FORWARD, bool RAMP>
-Position mixRun(const std::int16_t* data, Position position, Position step, float* out, int frames, float& gainLeft,
-                float& gainRight, float deltaLeft, float deltaRight) {
+// Reads happen at the position with its lowest fraction bit dropped (t uses
+// fraction >> 1), and clearing that bit before each step makes those read
+// positions an exact arithmetic series: forward by the step with its lowest
+// bit cleared, backward by the step rounded up to even. The position after
+// n >= 1 frames is the n-th read position plus the step's lowest bit.
+Position readStride(Position step, bool forward) {
+  return forward ? (step & ~Position{1}) : step + (step & 1);
+}
+
+inline float interpolate(const std::int16_t* data, Position read) {
+  std::uint32_t i = static_cast<std::uint32_t>(read >> 32);
+  float a = data[i];
+  float b = data[i + 1];
+  float t = static_cast<float>(static_cast<std::int32_t>(static_cast<std::uint32_t>(read) >> 1)) * FRACTION_SCALE;
+  return a + t * (b - a);
+}
+
+// A ramped run: the gains grow by their deltas after every frame.
+template <bool FORWARD>
+Position mixRamped(const std::int16_t* data, Position position, Position step, float* out, int frames,
+                   float& gainLeft, float& gainRight, float deltaLeft, float deltaRight) {
+  const Position stride = readStride(step, FORWARD);
+  Position read = position & ~Position{1};
   float left = gainLeft, right = gainRight;
   for (int k = 0; k < frames; ++k) {
-    std::uint32_t i = static_cast<std::uint32_t>(position >> 32);
-    std::uint32_t fraction = static_cast<std::uint32_t>(position);
-    float a = data[i];
-    float b = data[i + 1];
-    float t = static_cast<float>(fraction >> 1) * FRACTION_SCALE;
-    float y = a + t * (b - a);
+    float y = interpolate(data, read);
     out[2 * k] += y * left;
     out[2 * k + 1] += y * right;
-    if constexpr (RAMP) {
-      left += deltaLeft;
-      right += deltaRight;
-    }
-    position &= ~Position{1};
-    if constexpr (FORWARD) position += step;
-    else position -= step;
+    left += deltaLeft;
+    right += deltaRight;
+    if constexpr (FORWARD) read += stride;
+    else read -= stride;
   }
   gainLeft = left;
   gainRight = right;
-  return position;
+  return read + (step & 1);
+}
+
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = std::int32_t __attribute__((vector_size(16)));
+using UInt4 = std::uint32_t __attribute__((vector_size(16)));
+static_assert(std::endian::native == std::endian::little, "frame pairs are read as one 32-bit word");
+
+// A run at constant gains, four frames at a time: the same operations per
+// frame as the scalar form, so the sums are identical. Each frame's two
+// neighbouring sample values are read as one 32-bit word; the fractions,
+// whose low 32 bits do not depend on the integer part, advance as a vector.
+template <bool FORWARD>
+Position mixSteady(const std::int16_t* data, Position position, Position step, float* out, int frames, float gainLeft,
+                   float gainRight) {
+  // Added with wrap-around: backward runs add the negated stride.
+  const Position evenStep = FORWARD ? readStride(step, true) : Position{0} - readStride(step, false);
+  Position read = position & ~Position{1};
+  const Float4 gains = {gainLeft, gainRight, gainLeft, gainRight};
+  const Float4 scale = {FRACTION_SCALE, FRACTION_SCALE, FRACTION_SCALE, FRACTION_SCALE};
+  const std::uint32_t fractionStep = static_cast<std::uint32_t>(evenStep);
+  UInt4 fractions = {static_cast<std::uint32_t>(read), static_cast<std::uint32_t>(read) + fractionStep,
+                     static_cast<std::uint32_t>(read) + 2 * fractionStep,
+                     static_cast<std::uint32_t>(read) + 3 * fractionStep};
+  const UInt4 fractionAdvance = {4 * fractionStep, 4 * fractionStep, 4 * fractionStep, 4 * fractionStep};
+  int k = 0;
+  for (; k + 4 <= frames; k += 4) {
+    std::int32_t pair[4];
+    for (int lane = 0; lane < 4; ++lane) {
+      std::memcpy(&pair[lane], data + static_cast<std::uint32_t>(read >> 32), sizeof pair[lane]);
+      read += evenStep;
+    }
+    Int4 pairs = {pair[0], pair[1], pair[2], pair[3]};
+    Float4 a = __builtin_convertvector((pairs << 16) >> 16, Float4);
+    Float4 b = __builtin_convertvector(pairs >> 16, Float4);
+    Float4 t = __builtin_convertvector(reinterpret_cast<Int4>(fractions >> 1), Float4) * scale;
+    fractions += fractionAdvance;
+    Float4 y = a + t * (b - a);
+    Float4 low = __builtin_shufflevector(y, y, 0, 0, 1, 1);
+    Float4 high = __builtin_shufflevector(y, y, 2, 2, 3, 3);
+    Float4 sum0, sum1;
+    std::memcpy(&sum0, out + 2 * k, sizeof sum0);
+    std::memcpy(&sum1, out + 2 * k + 4, sizeof sum1);
+    sum0 += low * gains;
+    sum1 += high * gains;
+    std::memcpy(out + 2 * k, &sum0, sizeof sum0);
+    std::memcpy(out + 2 * k + 4, &sum1, sizeof sum1);
+  }
+  for (; k < frames; ++k) {
+    float y = interpolate(data, read);
+    out[2 * k] += y * gainLeft;
+    out[2 * k + 1] += y * gainRight;
+    read += evenStep;
+  }
+  return read + (step & 1);
 }
 
 }  // namespace
@@ -133,10 +201,10 @@ void Mixer::mixSlot(VoiceSlot& voice, float* out, int remaining) {
       if (ramp) {
         float gainLeft = voice.rampGainLeft;
         float gainRight = voice.rampGainRight;
-        position = forward ? mixRun<true, true>(data, position, step, out, pass, gainLeft, gainRight,
-                                                voice.rampDeltaLeft, voice.rampDeltaRight)
-                           : mixRun<false, true>(data, position, step, out, pass, gainLeft, gainRight,
-                                                 voice.rampDeltaLeft, voice.rampDeltaRight);
+        position = forward ? mixRamped<true>(data, position, step, out, pass, gainLeft, gainRight,
+                                             voice.rampDeltaLeft, voice.rampDeltaRight)
+                           : mixRamped<false>(data, position, step, out, pass, gainLeft, gainRight,
+                                              voice.rampDeltaLeft, voice.rampDeltaRight);
         voice.levelLeft = static_cast<int>(std::lround(static_cast<double>(gainLeft * 255.0f * 256.0f)));
         voice.levelRight = static_cast<int>(std::lround(static_cast<double>(gainRight * 255.0f * 256.0f)));
         voice.rampGainLeft = gainLeft;
@@ -154,8 +222,8 @@ void Mixer::mixSlot(VoiceSlot& voice, float* out, int remaining) {
       } else {
         float gainLeft = static_cast<float>(voice.targetLeft) / 255.0f;
         float gainRight = static_cast<float>(voice.targetRight) / 255.0f;
-        position = forward ? mixRun<true, false>(data, position, step, out, pass, gainLeft, gainRight, 0.0f, 0.0f)
-                           : mixRun<false, false>(data, position, step, out, pass, gainLeft, gainRight, 0.0f, 0.0f);
+        position = forward ? mixSteady<true>(data, position, step, out, pass, gainLeft, gainRight)
+                           : mixSteady<false>(data, position, step, out, pass, gainLeft, gainRight);
       }
       out += 2 * pass;
       remaining -= pass;
@@ -168,7 +236,8 @@ void Mixer::mixSlot(VoiceSlot& voice, float* out, int remaining) {
     const bool wrapped = !forward && position > passStart;
     bool crossed = forward ? position >= loopEnd : (wrapped || position < loopStart);
     if (!crossed) continue;
-    if (sample.loopMode & loopForward) {
+    const bool looping = loopLength != 0;  // the loader never gives a loop of 0 frames
+    if (looping && (sample.loopMode & loopForward)) {
       if (forward) {
         position = loopStart + (position - loopEnd) % loopLength;
       } else {
@@ -176,7 +245,7 @@ void Mixer::mixSlot(VoiceSlot& voice, float* out, int remaining) {
         // a ping-pong voice; turn it round at the loop start.
         voice.direction = 1;
       }
-    } else if (sample.loopMode & loopPingPong) {
+    } else if (looping && (sample.loopMode & loopPingPong)) {
       // Reflect about the boundary crossed, less one unit, until inside. Two
       // reflections move by exactly twice the loop length, so far overshoots
       // are folded first.
@@ -222,10 +291,14 @@ void Mixer::mixSlot(VoiceSlot& voice, float* out, int remaining) {
 
 void Mixer::convertBlock(std::int16_t* out, const float* in, int frames) {
   if (frames <= 0 || !out || !in) return;
+  // Adding and removing 1.5 * 2^23 rounds a float below 2^22 in magnitude to
+  // the nearest integer, ties to even (the default rounding mode).
+  constexpr float ROUNDER = 12582912.0f;
   for (int i = 0; i < 2 * frames; ++i) {
-    float rounded = std::nearbyint(in[i]);  // the default rounding mode: ties to even
-    if (rounded > 32767.0f) rounded = 32767.0f;
-    if (rounded < -32768.0f) rounded = -32768.0f;
-    out[i] = static_cast<std::int16_t>(rounded);
+    float value = in[i];
+    if (value != value) value = 0.0f;  // never produced by the mixer; keeps the cast defined
+    value = value > 32767.0f ? 32767.0f : value;
+    value = value < -32768.0f ? -32768.0f : value;
+    out[i] = static_cast<std::int16_t>((value + ROUNDER) - ROUNDER);
   }
 }

@@ -4,13 +4,17 @@
 
 #include "meshgen/mesh_recipe.h"
 #include "platform/dialogs.h"
-#include "sequencer/loading_screen.h"
+#include "scenes/closing_scene.h"
 #include "scenes/credits_scene.h"
 #include "scenes/deja_vu_scene.h"
+#include "scenes/echo_scene.h"
+#include "scenes/fountain_scene.h"
+#include "scenes/greetings_scene.h"
+#include "scenes/logo_room_scene.h"
 #include "scenes/morph_scene.h"
 #include "scenes/swarm_scene.h"
 #include "scenes/title_scene.h"
-#include "sequencer/placeholder_scene.h"
+#include "sequencer/loading_screen.h"
 #include "texgen/texture_recipe.h"
 
 const Sequencer::ClassNames SCENE_CLASS_NAMES = {
@@ -18,16 +22,11 @@ const Sequencer::ClassNames SCENE_CLASS_NAMES = {
     "FountainScene", "EchoScene",  "LogoRoomScene", "GreetingsScene", "ClosingScene"};
 
 std::array<std::unique_ptr<Scene>, Sequencer::SCENE_COUNT> createScenes(ShowServices& services) {
-  std::array<std::unique_ptr<Scene>, Sequencer::SCENE_COUNT> scenes;
-  scenes[0] = std::make_unique<SwarmScene>(services);
-  scenes[1] = std::make_unique<TitleScene>(services);
-  scenes[2] = std::make_unique<CreditsScene>(services);
-  scenes[3] = std::make_unique<DejaVuScene>(services);
-  scenes[4] = std::make_unique<MorphScene>(services);
-  for (int i = 5; i < Sequencer::SCENE_COUNT; ++i) {
-    scenes[i] = std::make_unique<PlaceholderScene>(services, SCENE_CLASS_NAMES[i]);
-  }
-  return scenes;
+  return {std::make_unique<SwarmScene>(services),    std::make_unique<TitleScene>(services),
+          std::make_unique<CreditsScene>(services),  std::make_unique<DejaVuScene>(services),
+          std::make_unique<MorphScene>(services),    std::make_unique<FountainScene>(services),
+          std::make_unique<EchoScene>(services),     std::make_unique<LogoRoomScene>(services),
+          std::make_unique<GreetingsScene>(services), std::make_unique<ClosingScene>(services)};
 }
 
 Sequencer::SceneTable Program::sceneTable(const std::array<std::unique_ptr<Scene>, Sequencer::SCENE_COUNT>& owned) {

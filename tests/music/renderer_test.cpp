@@ -147,6 +147,21 @@ TEST_F(XmRenderTool, RendersUntilTheSongReturnsAndPrintsTheTimeline) {
   EXPECT_EQ(bytes.size(), 44u + u32(bytes, 40));
 }
 
+TEST_F(XmRenderTool, APatternLoopStillCountingIsNotAReturn) {
+  xmwriter::Song written = fixtures::basicSong();
+  written.patterns[0].rows = 4;
+  cell(written, 0, 1, 0) = {0, 0, 0, 0xE, 0x60};
+  cell(written, 0, 2, 0) = {0, 0, 0, 0xE, 0x61};  // rows 0, 1, 2, 1, 2, 3, then the restart
+  std::string module = directory + "loop.xm", wav = directory + "loop.wav";
+  ASSERT_TRUE(xmwriter::saveXm(written, module));
+  int status = 0;
+  run(module + " " + wav, &status);
+  EXPECT_EQ(status, 0);
+  std::vector<std::uint8_t> bytes = readFile(wav);
+  ASSERT_GE(bytes.size(), 44u);
+  EXPECT_EQ(u32(bytes, 40), 6u * 3 * 882 * 4);
+}
+
 TEST_F(XmRenderTool, SecondsLimitTheLength) {
   std::string module = directory + "seconds.xm", wav = directory + "seconds.wav";
   ASSERT_TRUE(xmwriter::saveXm(busySong(), module));
@@ -170,6 +185,42 @@ TEST_F(XmRenderTool, RejectsAFileThatIsNotAModuleAndLeavesNoOutput) {
   printed = run(directory + "missing.xm " + wav, &status);
   EXPECT_NE(status, 0);
   EXPECT_FALSE(std::ifstream(wav).good());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RealModule, SolarWolfTunePlaysInTimeAndUnclipped) {
+  std::ifstream file(std::string(MUSIC_MODULE_DIR) + "/aster2_sw.xm", std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::string error;
+  std::unique_ptr<XmSong> song = fixtures::loadBytes(bytes, &error);
+  ASSERT_NE(song, nullptr) << error;
+  EXPECT_EQ(song->channelCount, 8);
+  EXPECT_EQ(song->songLength, 24);
+  EXPECT_EQ(song->instrumentCount, 6);
+  EXPECT_TRUE(song->linearFrequencies());
+  BlockRenderer renderer(*song);
+  std::vector<std::int64_t> orderStarts;
+  int lastOrder = -1;
+  renderer.setTickObserver([&](const TickEvent& event) {
+    if (event.rowStart && event.order != lastOrder) orderStarts.push_back(event.frame);
+    lastOrder = event.order;
+  });
+  // Speed 3 and 120 BPM from the first row: 918 frames per tick, 64 rows per order.
+  const int frames = 2 * 176256 + 884;
+  std::vector<std::int16_t> pcm(2 * static_cast<std::size_t>(frames));
+  for (int done = 0; done < frames; done += 884) renderer.renderBlock(pcm.data() + 2 * done, std::min(884, frames - done));
+  EXPECT_EQ(orderStarts, (std::vector<std::int64_t>{0, 176256, 352512}));
+  double energy = 0;
+  int clipped = 0;
+  for (std::int16_t value : pcm) {
+    energy += static_cast<double>(value) * value;
+    clipped += value == 32767 || value == -32768;
+  }
+  EXPECT_GT(std::sqrt(energy / static_cast<double>(pcm.size())), 1000.0);
+  EXPECT_EQ(clipped, 0);
 }
 
 }  // namespace

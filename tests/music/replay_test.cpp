@@ -159,6 +159,22 @@ TEST(Notes, ChannelWithoutInstrumentStaysSilent) {
   EXPECT_EQ(player.voice().volume, 0);
 }
 
+TEST(Notes, UnknownInstrumentOrSampleSlotPlaysTheEmptySample) {
+  xmwriter::Song written = basicSong();
+  written.instruments[0].sampleMap[60] = 5;  // a slot the instrument does not have
+  cell(written, 0, 0, 0) = {49, 7, 0, 0, 0};  // instrument 7 of 1
+  cell(written, 0, 1, 0) = {61, 1, 0, 0, 0};
+  Player player(written);
+  player.ticks(1);
+  EXPECT_EQ(player.voice().sample, &emptySample);
+  std::vector<float> buffer(2 * 100);
+  player.replay.mixer().mixVoices(buffer.data(), 100);
+  EXPECT_EQ(player.voice().sample, nullptr);  // stopped without reading
+  player.ticks(3);
+  EXPECT_EQ(player.voice().sample, &emptySample);
+  EXPECT_EQ(player.channel().instrument, 0);
+}
+
 TEST(Notes, NewNoteHandsTheSoundingOneToThePartnerSlot) {
   xmwriter::Song written = basicSong(fixtures::constantSample(100000), 2);
   cell(written, 0, 0, 1) = {49, 1, 0, 0, 0};

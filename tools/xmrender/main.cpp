@@ -2,6 +2,7 @@
 // Renders an XM module with our loader, replay and mixer to a 44100 Hz 16-bit
 // stereo WAV file, until the song returns to a position it has already played,
 // or S seconds, or 20 minutes. --timeline prints every order start.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -103,12 +104,16 @@ int main(int argc, char** argv) {
   std::unordered_set<std::int64_t> played;
   std::int64_t stopFrame = -1;
   int lastOrder = -1;
+  // Whether a pattern loop was counting when the tick began (the observer runs
+  // after the tick, which may have just ended the loop).
+  bool loopCounting = false;
   renderer.setTickObserver([&](const TickEvent& event) {
-    if (!event.rowStart || stopFrame >= 0 || event.frame >= limit) return;
-    bool loopCounting = false;
+    bool countingBefore = loopCounting;
+    loopCounting = false;
     for (int k = 0; k < CHANNEL_COUNT; ++k) loopCounting = loopCounting || renderer.replay().channel(k).loopCount != 0;
+    if (!event.rowStart || stopFrame >= 0 || event.frame >= limit) return;
     std::int64_t key = (static_cast<std::int64_t>(event.order) << 32) | static_cast<std::uint32_t>(event.row);
-    if (!played.insert(key).second && !loopCounting) {
+    if (!played.insert(key).second && !countingBefore) {
       stopFrame = event.frame;  // back at a position already played
       return;
     }

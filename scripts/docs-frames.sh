@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Makes the README's pictures from the show itself: one capture of the whole
+# show at a low frame rate, then one frame per scene (3 s after the scene
+# starts), scaled down to docs/scene-<n>.png (n = play position 0..9).
+#   scripts/docs-frames.sh [BUILD_DIR]   (default build/; needs build/trance-energy)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$root/build}"
+program="$build/trance-energy"
+fps=4
+width=320   # of the README pictures; height follows (240)
+
+# Scene start times in seconds with the program's song (orders 0, 4, 7, 10,
+# 11, 14, 16, 20, 22, 26; 6.661 s per order).
+starts=(0 26.64 46.63 66.61 73.27 93.26 106.58 133.22 146.55 173.19)
+offset=3   # seconds into each scene: the closing scene still shows its picture
+
+[ -x "$program" ] || { echo "no $program: build first (scripts/build.sh)" >&2; exit 1; }
+command -v ffmpeg >/dev/null || { echo "ffmpeg is needed to scale the frames" >&2; exit 1; }
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+last=$(awk -v s="${starts[9]}" -v o="$offset" 'BEGIN { printf "%.2f", s + o + 0.5 }')
+export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
+"$program" --capture "$work" --fps "$fps" --from 0 --to "$last"
+
+mapfile -t frames < <(find "$work" -maxdepth 1 -name '*.png' | sort)
+[ "${#frames[@]}" -gt 0 ] || { echo "the capture wrote no frames" >&2; exit 1; }
+mkdir -p "$root/docs"
+for n in "${!starts[@]}"; do
+  # Frames are numbered from time 0, fps per second.
+  index=$(awk -v s="${starts[$n]}" -v o="$offset" -v f="$fps" 'BEGIN { printf "%d", (s + o) * f + 0.5 }')
+  if [ "$index" -ge "${#frames[@]}" ]; then
+    echo "scene $n: frame $index is beyond the ${#frames[@]} captured" >&2
+    exit 1
+  fi
+  ffmpeg -loglevel error -y -i "${frames[$index]}" -vf "scale=$width:-1" "$root/docs/scene-$n.png"
+  echo "docs/scene-$n.png from $(basename "${frames[$index]}")"
+done
