@@ -3,6 +3,7 @@
 // the position reported follow the offline render block by block.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -27,13 +28,10 @@ class MusicPlayerTest : public ::testing::Test {
     ASSERT_TRUE(device->moveTo(static_cast<std::uint64_t>(block) * BLOCK * 4)) << "no output thread";
   }
 
-  // The heard block holds the offline render's block `block` and the player
-  // reports where that block ends.
-  void expectHearing(int block) {
+  // Ring slot block % 100 holds the offline render's block `block`.
+  void expectRingHolds(int block) {
     const fixture::OfflineRender& offline = fixture::offlineRender(block + 1);
     ASSERT_GT(static_cast<int>(offline.blocks.size()), block);
-    EXPECT_EQ(player->order(), offline.positions[block].order);
-    EXPECT_EQ(player->row(), offline.positions[block].row);
     const platform::PcmRing* ring = device->playing();
     ASSERT_NE(ring, nullptr);
     std::size_t base = static_cast<std::size_t>(block % RING_BLOCKS) * BLOCK * 2;
@@ -43,6 +41,15 @@ class MusicPlayerTest : public ::testing::Test {
         return;
       }
     }
+  }
+
+  // The device plays the offline block `block` and the player reports where it ends.
+  void expectHearing(int block) {
+    expectRingHolds(block);
+    const fixture::OfflineRender& offline = fixture::offlineRender(block + 1);
+    ASSERT_GT(static_cast<int>(offline.positions.size()), block);
+    EXPECT_EQ(player->order(), offline.positions[block].order);
+    EXPECT_EQ(player->row(), offline.positions[block].row);
   }
 
   ManualAudioDevice* device = nullptr;  // owned by the player
@@ -119,14 +126,17 @@ TEST_F(MusicPlayerTest, PlaysTheOfflineRenderBlockByBlock) {
   ASSERT_NE(device->playing(), nullptr);
   // Right after play: the position at the end of the first 884 frames, and
   // the whole ring mixed.
-  for (int block = 0; block < RING_BLOCKS; ++block) expectHearing(block);
+  expectHearing(0);
+  for (int block = 1; block < RING_BLOCKS; ++block) expectRingHolds(block);
   for (int reached : {1, 2, 3, 5, 8, 13, 40, 41, 42, 99, 100, 101, 150, 199, 230}) {
     SCOPED_TRACE(::testing::Message() << "device at block " << reached);
     moveDeviceTo(reached);
     expectHearing(reached);
   }
-  // The song went past its first orders on the way.
-  EXPECT_GT(fixture::offlineRender(231).positions[230].order, 0);
+  // The song sounded and went past its first orders on the way.
+  const fixture::OfflineRender& offline = fixture::offlineRender(231);
+  EXPECT_TRUE(std::any_of(offline.blocks[10].begin(), offline.blocks[10].end(), [](std::int16_t v) { return v != 0; }));
+  EXPECT_GT(offline.positions[230].order, 0);
 }
 
 TEST_F(MusicPlayerTest, StopSilencesAndKeepsTheLastHeardPosition) {
