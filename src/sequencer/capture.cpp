@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -258,6 +259,9 @@ int runCapture(const ProgramOptions& options) {
   };
 
   Progress progress(static_cast<long>((bounded ? options.toSeconds : SHOW_SECONDS_ESTIMATE) * fps) + 1);
+  // Per scene: frames and wall time of their ticks (render, read-back, encoding hand-off).
+  std::array<long, Sequencer::SCENE_COUNT> sceneFrames{};
+  std::array<double, Sequencer::SCENE_COUNT> sceneSeconds{};
   while (!program.sequencer.quitRequested && !failed) {
     platform::Event event;
     while (platform::pollEvent(event)) {
@@ -269,11 +273,20 @@ int runCapture(const ProgramOptions& options) {
     clock.now = t;
     music.advanceTo(t);
     writeThisFrame = t >= options.fromSeconds;
+    auto tickStart = std::chrono::steady_clock::now();
     program.sequencer.frameTick();
+    int position = program.sequencer.scenePosition();
+    sceneFrames[position] += 1;
+    sceneSeconds[position] += std::chrono::duration<double>(std::chrono::steady_clock::now() - tickStart).count();
     ++frame;
     progress.update(frame);
   }
   progress.done(frame);
+  for (int i = 0; i < Sequencer::SCENE_COUNT; ++i) {
+    if (sceneFrames[i] == 0) continue;
+    std::fprintf(stderr, "capture: scene %d %-14s %6ld frames %7.1f fps\n", i, SCENE_CLASS_NAMES[i], sceneFrames[i],
+                 sceneSeconds[i] > 0 ? static_cast<double>(sceneFrames[i]) / sceneSeconds[i] : 0.0);
+  }
 
   // The sound of the written frames: the show's sound up to the music stop,
   // silence after it.

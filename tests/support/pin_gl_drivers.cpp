@@ -2,7 +2,7 @@
 // context goes away; LeakSanitizer then reports the driver's own allocations
 // from an unknown module, where no suppression can name them. Loading the
 // drivers once at start with RTLD_NODELETE keeps them mapped to the end, so
-// leak reports name the module and our own leaks stay visible.
+// the suppressions below can name them and our own leaks stay visible.
 #include <dlfcn.h>
 
 namespace {
@@ -16,3 +16,12 @@ struct PinGlDrivers {
 } pinGlDrivers;
 
 }  // namespace
+
+// Allocations the GL drivers keep until the process ends (read by LeakSanitizer).
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:swrast_dri.so\n"
+         "leak:libEGL_mesa.so\n"
+         "leak:libGLX_mesa.so\n"
+         "leak:libGLdispatch.so\n"
+         "leak:libX11.so\n";
+}
