@@ -96,6 +96,8 @@ bool ChildProcess::start(const std::vector<std::string>& arguments, const std::s
     return false;
   }
   input = fds[1];
+  // Room for a whole video frame or more, so the writer rarely waits on the reader.
+  fcntl(input, F_SETPIPE_SZ, 1 << 20);
   return true;
 }
 
