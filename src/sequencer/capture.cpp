@@ -179,10 +179,11 @@ int failWith(const std::string& message) {
 
 int ignoreWindowEvents(GlWindow&, const platform::Event&) { return 0; }
 
-// Reads the finished frame from the back buffer, rows top to bottom.
+}  // namespace
+
 void readFrame(std::vector<std::uint8_t>& rgb) {
   constexpr std::size_t stride = FRAME_WIDTH * 3;
-  static std::vector<std::uint8_t> bottomUp(stride * FRAME_HEIGHT);
+  std::vector<std::uint8_t> bottomUp(stride * FRAME_HEIGHT);
   glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, FRAME_WIDTH, FRAME_HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
@@ -191,8 +192,6 @@ void readFrame(std::vector<std::uint8_t>& rgb) {
     std::copy_n(bottomUp.data() + (FRAME_HEIGHT - 1 - y) * stride, stride, rgb.data() + y * stride);
   }
 }
-
-}  // namespace
 
 int runCapture(const ProgramOptions& options) {
   const std::string& output = options.captureOutput;

@@ -6,5 +6,11 @@
 
 #include "sequencer/command_line.h"
 
+#include <cstdint>
+#include <vector>
+
 // Returns the process exit code.
 int runCapture(const ProgramOptions& options);
+
+// Reads the finished 640 x 480 frame from the back buffer as RGB, rows top to bottom.
+void readFrame(std::vector<std::uint8_t>& rgb);
