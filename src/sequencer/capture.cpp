@@ -89,6 +89,8 @@ class EncoderSink : public FrameSink {
     std::error_code ignored;
     std::filesystem::remove(videoPath, ignored);
     std::filesystem::remove(audioPath, ignored);
+    // ffmpeg's log is kept only when an error message points to it.
+    if (!keepLog) std::filesystem::remove(logPath, ignored);
   }
 
   bool begin(int fps, std::string& error) override {
@@ -104,6 +106,7 @@ class EncoderSink : public FrameSink {
   bool writeFrame(long, const std::vector<std::uint8_t>& rgb, std::string& error) override {
     if (!encoder.write(rgb.data(), rgb.size())) {
       error = "ffmpeg stopped taking frames (see " + logPath + ")";
+      keepLog = true;
       return false;
     }
     return true;
@@ -112,6 +115,7 @@ class EncoderSink : public FrameSink {
   bool finish(const std::vector<std::int16_t>& audio, std::string& error) override {
     if (encoder.finish() != 0) {
       error = "ffmpeg could not encode the video (see " + logPath + ")";
+      keepLog = true;
       return false;
     }
     if (!writeStereoWav(audioPath, audio, OfflineMusic::RATE, error)) return false;
@@ -120,10 +124,9 @@ class EncoderSink : public FrameSink {
         "-map", "0:v", "-map", "1:a", "-c:v", "copy", "-c:a", "aac", "-b:a", "192k", output};
     if (platform::runProgram(arguments, logPath) != 0) {
       error = "ffmpeg could not write " + output + " (see " + logPath + ")";
+      keepLog = true;
       return false;
     }
-    std::error_code ignored;
-    std::filesystem::remove(logPath, ignored);
     return true;
   }
 
@@ -132,6 +135,7 @@ class EncoderSink : public FrameSink {
   std::string videoPath;
   std::string audioPath;
   std::string logPath;
+  bool keepLog = false;
   platform::ChildProcess encoder;
 };
 
@@ -245,6 +249,7 @@ int runCapture(const ProgramOptions& options) {
   long lastWritten = -1;
   bool writeThisFrame = false;
   bool failed = false;
+  bool interrupted = false;  // a quit message (Ctrl+C, SIGTERM) ends the capture early
   std::vector<std::uint8_t> rgb;
   program.presenter.beforeSwap = [&] {
     if (!writeThisFrame || failed) return;
@@ -264,8 +269,9 @@ int runCapture(const ProgramOptions& options) {
   while (!program.sequencer.quitRequested && !failed) {
     platform::Event event;
     while (platform::pollEvent(event)) {
-      if (event.type == platform::EventType::Quit) program.sequencer.quitRequested = true;
+      if (event.type == platform::EventType::Quit) interrupted = true;
     }
+    if (interrupted) break;
     if (program.sequencer.quitRequested) break;
     double t = static_cast<double>(frame) / fps;
     if (bounded && t > options.toSeconds) break;
@@ -305,6 +311,9 @@ int runCapture(const ProgramOptions& options) {
   program.presenter.destroy();
 
   if (failed) return failWith(error);
+  if (interrupted) {
+    return failWith("capture interrupted after " + std::to_string(frame) + " frames; nothing more is written");
+  }
   if (firstWritten < 0) return failWith("no frame lies in the chosen --from/--to range");
   if (!sink->finish(audio, error)) return failWith(error);
   std::fprintf(stderr, "capture: wrote frames %ld to %ld to %s\n", firstWritten, lastWritten, output.c_str());
