@@ -17,7 +17,7 @@
 #include "platform/subprocess.h"
 #include "sequencer/offline_music.h"
 #include "sequencer/program.h"
-#include "sequencer/wav_writer.h"
+#include "music/wav_file.h"
 
 namespace {
 

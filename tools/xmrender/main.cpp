@@ -8,11 +8,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "music/block_renderer.h"
+#include "music/wav_file.h"
 
 namespace {
 
@@ -23,32 +25,6 @@ constexpr int BLOCK_FRAMES = 4096;
 int usage() {
   std::fprintf(stderr, "usage: xmrender IN.xm OUT.wav [--seconds S] [--timeline]\n");
   return 1;
-}
-
-void put16(std::vector<std::uint8_t>& out, unsigned value) {
-  out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-  out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
-}
-void put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  put16(out, value & 0xFFFF);
-  put16(out, value >> 16);
-}
-
-std::vector<std::uint8_t> wavHeader(std::uint32_t dataBytes) {
-  std::vector<std::uint8_t> header;
-  for (char c : std::string("RIFF")) header.push_back(static_cast<std::uint8_t>(c));
-  put32(header, 36 + dataBytes);
-  for (char c : std::string("WAVEfmt ")) header.push_back(static_cast<std::uint8_t>(c));
-  put32(header, 16);
-  put16(header, 1);  // PCM
-  put16(header, 2);  // channels
-  put32(header, RATE);
-  put32(header, RATE * 4);
-  put16(header, 4);   // block align
-  put16(header, 16);  // bits per sample
-  for (char c : std::string("data")) header.push_back(static_cast<std::uint8_t>(c));
-  put32(header, dataBytes);
-  return header;
 }
 
 }  // namespace
@@ -127,26 +103,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "xmrender: cannot write %s\n", outputPath.c_str());
     return 1;
   }
-  std::vector<std::uint8_t> header = wavHeader(0);
+  std::vector<std::uint8_t> header = stereoWavHeader(0, RATE);
   bool ok = std::fwrite(header.data(), 1, header.size(), output) == header.size();
   std::vector<std::int16_t> block(2 * BLOCK_FRAMES);
-  std::vector<std::uint8_t> little(4 * BLOCK_FRAMES);
+  std::vector<std::uint8_t> little;
   std::int64_t written = 0;
   while (ok && written < limit && stopFrame < 0) {
     int frames = static_cast<int>(std::min<std::int64_t>(BLOCK_FRAMES, limit - written));
     renderer.renderBlock(block.data(), frames);
     if (stopFrame >= 0) frames = static_cast<int>(stopFrame - written);
-    for (int i = 0; i < 2 * frames; ++i) {
-      auto value = static_cast<std::uint16_t>(block[static_cast<std::size_t>(i)]);
-      little[2 * static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value & 0xFF);
-      little[2 * static_cast<std::size_t>(i) + 1] = static_cast<std::uint8_t>(value >> 8);
-    }
+    little.clear();
+    appendLittleEndian(std::span<const std::int16_t>(block.data(), 2 * static_cast<std::size_t>(frames)), little);
     ok = std::fwrite(little.data(), 1, 4 * static_cast<std::size_t>(frames), output) ==
          4 * static_cast<std::size_t>(frames);
     written += frames;
   }
   if (ok) {
-    header = wavHeader(static_cast<std::uint32_t>(written * 4));
+    header = stereoWavHeader(static_cast<std::uint32_t>(written * 4), RATE);
     ok = std::fseek(output, 0, SEEK_SET) == 0 && std::fwrite(header.data(), 1, header.size(), output) == header.size();
   }
   ok = std::fclose(output) == 0 && ok;
