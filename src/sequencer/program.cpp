@@ -2,7 +2,6 @@
 
 #include <GL/gl.h>
 
-#include "meshgen/mesh_recipe.h"
 #include "platform/dialogs.h"
 #include "scenes/closing_scene.h"
 #include "scenes/credits_scene.h"
@@ -15,7 +14,7 @@
 #include "scenes/swarm_scene.h"
 #include "scenes/title_scene.h"
 #include "sequencer/loading_screen.h"
-#include "texgen/texture_recipe.h"
+#include "sequencer/show_assets.h"
 
 const Sequencer::ClassNames SCENE_CLASS_NAMES = {
     "SwarmScene",    "TitleScene", "CreditsScene",  "DejaVuScene",    "MorphScene",
@@ -44,11 +43,6 @@ Program::Program(MusicSource& musicSource, ShowClock& showClock)
 
 Program::~Program() = default;
 
-void Program::buildAssets(const std::function<void()>& afterEachAsset) {
-  buildMeshes(meshes, random, afterEachAsset);
-  buildTextures(textures, random, afterEachAsset);
-}
-
 bool Program::startUp() {
   glDepthFunc(GL_LEQUAL);
   glClearDepth(1.0);
@@ -62,7 +56,7 @@ bool Program::startUp() {
   if (!music.init()) return fail("Sound Init Error!");
   if (!music.load("MODULE")) return fail("Music Load Error!");
 
-  buildAssets([this] {
+  buildShowAssets(meshes, textures, random, [this] {
     showLoading(loadStep, 20, presenter, text);
     loadStep += 1;
   });

@@ -38,10 +38,6 @@ class Program {
   // and returns false.
   bool startUp();
 
-  // Builds the meshes and then the textures (the random source's fixed
-  // order), calling afterEachAsset after each of the 20 loading steps.
-  void buildAssets(const std::function<void()>& afterEachAsset);
-
   FramePresenter presenter;
   TexUnitSetup texUnits;
   TextPrinter text;

@@ -11,13 +11,12 @@
 #include <cstdint>
 
 #include "gl_test_context.h"
-#include "meshgen/mesh_recipe.h"
 #include "render/dot_text.h"
 #include "render/tex_unit_setup.h"
 #include "sequencer/beat_table.h"
+#include "sequencer/show_assets.h"
 #include "sequencer/show_services.h"
 #include "shell/frame_presenter.h"
-#include "texgen/texture_recipe.h"
 
 struct LateSceneAssets {
   FramePresenter presenter;  // never created: only its clear colour is used
@@ -34,8 +33,7 @@ struct LateSceneAssets {
     glDepthFunc(GL_LEQUAL);
     glClearDepth(1.0);
     texUnits.init();
-    buildMeshes(meshes, random, [] {});
-    buildTextures(textures, random, [] {});
+    buildShowAssets(meshes, textures, random, [] {});
   }
 };
 
