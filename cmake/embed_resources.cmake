@@ -1,6 +1,6 @@
 # te_embed_resources(TARGET name NAMES n1 n2 ... FILES f1 f2 ...)
 # Compiles the files into a static library as named byte blocks; the platform
-# layer looks them up by name. The embedder is a small host tool (resources/embed.cpp).
+# layer looks them up by name. The embedder is a small host tool (tools/embed/embed.cpp).
 function(te_embed_resources target)
   cmake_parse_arguments(ARG "" "" "NAMES;FILES" ${ARGN})
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_table.cpp)

@@ -6,7 +6,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include "texgen/texture.h"
+#include "render/texture.h"
 
 // The extension's entry points, fetched by TexUnitSetup::init (null before).
 namespace multitexture {

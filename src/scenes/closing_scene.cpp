@@ -6,7 +6,7 @@
 #include "render/dot_text.h"
 #include "render/overlay.h"
 #include "render/tex_unit_setup.h"
-#include "scenes/late_scene_math.h"
+#include "scenes/scene_helpers.h"
 #include "shell/frame_presenter.h"
 #include "texgen/texture_bank.h"
 
@@ -38,7 +38,7 @@ int ClosingScene::render(const FrameInfo& info) {
   glRotatef(static_cast<float>(40.0 * t), 0.8f, 0.5f, 1.0f);
   glScalef(3.0f, 3.0f, 3.0f);
   show.texUnits.useDualSphere(show.textures[6], show.textures[0], GL_REPLACE, GL_ADD);
-  show.meshes[7].draw(latescenes::texturedWhite(1.0f));
+  show.meshes[7].draw(scenes::texturedWhite(1.0f));
   show.texUnits.end();
   glPopMatrix();
 

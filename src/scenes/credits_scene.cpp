@@ -9,6 +9,7 @@
 #include "render/dot_text.h"
 #include "render/overlay.h"
 #include "render/tex_unit_setup.h"
+#include "scenes/scene_helpers.h"
 #include "shell/frame_presenter.h"
 #include "texgen/texture_bank.h"
 
@@ -62,7 +63,7 @@ int CreditsScene::render(const FrameInfo& info) {
   glPushMatrix();
   placeFigure(t);
   show.texUnits.useSingle(show.textures[FIGURE_TEXTURE], GL_REPLACE);
-  figure.draw(MeshDrawStyle{false, true, true, Color4{1.0f, 1.0f, 1.0f, 1.0f}, GL_QUADS});
+  figure.draw(scenes::texturedWhite(1.0f));
   glScalef(3.5f, 3.5f, 3.5f);
   figure.draw(MeshDrawStyle{false, true, true, Color4{1.0f, 1.0f, 1.0f, 0.25f}, GL_TRIANGLES});
   glDisable(GL_DEPTH_TEST);

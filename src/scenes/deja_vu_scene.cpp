@@ -10,12 +10,12 @@
 #include "render/hermite_curve.h"
 #include "render/overlay.h"
 #include "render/tex_unit_setup.h"
-#include "scenes/early_angles.h"
+#include "scenes/scene_helpers.h"
 #include "shell/frame_presenter.h"
 #include "texgen/texture_bank.h"
 
-using scenes::cosDeg;
-using scenes::sinDeg;
+using scenes::cosDegrees;
+using scenes::sinDegrees;
 
 namespace {
 constexpr int FRAME_MESH = 0;      // the small figures' wire
@@ -33,7 +33,7 @@ constexpr Color4 WHITE{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Color4 GREY{0.0f, 0.0f, 0.0f, 0.25f};
 constexpr Color4 BAR{0.0f, 0.0f, 0.0f, 0.5f};
 
-const MeshDrawStyle SOLID_WHITE{false, true, true, WHITE, GL_QUADS};
+const MeshDrawStyle SOLID_WHITE = scenes::texturedWhite(1.0f);
 const MeshDrawStyle DARK_WIRE{true, false, false, Color4{0.0f, 0.0f, 0.0f, 0.125f}, GL_LINES};
 
 // Places the small figures and the curves on the tilted orbit.
@@ -113,9 +113,9 @@ int DejaVuScene::render(const FrameInfo& info) {
   show.texUnits.end();
   glPopMatrix();
 
-  const float tumbleX = static_cast<float>(sinDeg(30.0 * t));
-  const float tumbleY = static_cast<float>(cosDeg(40.0 * t));
-  const float tumbleZ = static_cast<float>(sinDeg(15.0 * t));
+  const float tumbleX = static_cast<float>(sinDegrees(30.0 * t));
+  const float tumbleY = static_cast<float>(cosDegrees(40.0 * t));
+  const float tumbleZ = static_cast<float>(sinDegrees(15.0 * t));
   for (const Vector3& p : anchor) {
     glPushMatrix();
     orbitTransform(t);
@@ -187,7 +187,7 @@ int DejaVuScene::render(const FrameInfo& info) {
   for (int x = 140; x <= 239; x += 3) {
     fillRect(static_cast<float>(x), 448.0f, static_cast<float>(x + 2), 480.0f, BAR);
   }
-  drawArc(static_cast<float>(400.0 + 90.0 * cosDeg(30.0 * t)), static_cast<float>(100.0 + 40.0 * sinDeg(60.0 * t)),
+  drawArc(static_cast<float>(400.0 + 90.0 * cosDegrees(30.0 * t)), static_cast<float>(100.0 + 40.0 * sinDegrees(60.0 * t)),
           10.0f, 0.0f, 360.0f, GREY, 15, 1.0f);
   drawGrid(300.0f, 50.0f, 500.0f, 150.0f, 10, 5, GREY);
   drawRect(450.0f, 200.0f, 600.0f, 470.0f, GREY);

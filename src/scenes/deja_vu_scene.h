@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "scenes/early_point_array_scene.h"
+#include "scenes/point_array_scene.h"
 #include "sequencer/show_services.h"
 
 class DejaVuScene : public PointArrayScene {

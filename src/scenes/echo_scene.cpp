@@ -5,14 +5,14 @@
 #include "meshgen/mesh_bank.h"
 #include "render/overlay.h"
 #include "render/tex_unit_setup.h"
-#include "scenes/late_scene_math.h"
+#include "scenes/scene_helpers.h"
 #include "sequencer/beat_table.h"
 #include "shell/frame_presenter.h"
 #include "texgen/texture_bank.h"
 
-using latescenes::cosDegrees;
-using latescenes::sinDegrees;
-using latescenes::texturedWhite;
+using scenes::cosDegrees;
+using scenes::sinDegrees;
+using scenes::texturedWhite;
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include "render/dot_text.h"
 #include "render/overlay.h"
 #include "render/tex_unit_setup.h"
-#include "scenes/late_scene_math.h"
+#include "scenes/scene_helpers.h"
 #include "shell/frame_presenter.h"
 #include "texgen/texture_bank.h"
 
-using latescenes::sinDegrees;
-using latescenes::texturedWhite;
+using scenes::sinDegrees;
+using scenes::texturedWhite;
 
 namespace {
 
@@ -34,7 +34,7 @@ int FountainScene::init() {
   fountain.spread = 10.0f;
   fountain.fadeScale = 0.25f;
   fountain.drift = Vector3(0.0f, 7.0f, 0.0f);
-  fountain.init(PARTICLE_COUNT, latescenes::GENERATED_TEXTURE_1_NAME, show.random);
+  fountain.init(PARTICLE_COUNT, scenes::GENERATED_TEXTURE_1_NAME, show.random);
   return 0;
 }
 

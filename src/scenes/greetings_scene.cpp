@@ -6,13 +6,13 @@
 #include "render/dot_text.h"
 #include "render/overlay.h"
 #include "render/tex_unit_setup.h"
-#include "scenes/late_scene_math.h"
+#include "scenes/scene_helpers.h"
 #include "shell/frame_presenter.h"
 #include "texgen/texture_bank.h"
 
-using latescenes::cosDegrees;
-using latescenes::sinDegrees;
-using latescenes::texturedWhite;
+using scenes::cosDegrees;
+using scenes::sinDegrees;
+using scenes::texturedWhite;
 
 const char* const GreetingsScene::CAPTION = "respekt celor de la:    ";
 const char* const GreetingsScene::GREETINGS_TEXT =

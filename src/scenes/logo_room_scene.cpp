@@ -9,12 +9,12 @@
 #include "render/dot_text.h"
 #include "render/overlay.h"
 #include "render/tex_unit_setup.h"
-#include "scenes/late_scene_math.h"
+#include "scenes/scene_helpers.h"
 #include "shell/frame_presenter.h"
 #include "texgen/texture_bank.h"
 
-using latescenes::sinDegrees;
-using latescenes::texturedWhite;
+using scenes::sinDegrees;
+using scenes::texturedWhite;
 
 const char* const LogoRoomScene::GROUP_NAME = "vexmor      ";
 const char* const LogoRoomScene::CREDITS_LINE =
@@ -99,7 +99,7 @@ int LogoRoomScene::init() {
   burst.spread = 8.0f;
   burst.fadeScale = 5.0f;
   burst.drift = Vector3(0.0f, 0.0f, 0.0f);
-  burst.init(BURST_COUNT, latescenes::GENERATED_TEXTURE_1_NAME, show.random);
+  burst.init(BURST_COUNT, scenes::GENERATED_TEXTURE_1_NAME, show.random);
   return 0;
 }
 

@@ -10,9 +10,9 @@
 #include <span>
 
 #include "render/particle_system.h"
+#include "render/texture.h"
 #include "sequencer/scene.h"
 #include "sequencer/show_services.h"
-#include "texgen/texture.h"
 #include "texgen/texture_canvas.h"
 
 class LogoRoomScene : public Scene {

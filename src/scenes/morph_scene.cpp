@@ -9,12 +9,13 @@
 #include "render/dot_text.h"
 #include "render/overlay.h"
 #include "render/tex_unit_setup.h"
-#include "scenes/early_angles.h"
+#include "scenes/scene_helpers.h"
 #include "shell/frame_presenter.h"
 #include "texgen/texture_bank.h"
 
-using scenes::cosDeg;
-using scenes::sinDeg;
+using scenes::cosDegrees;
+using scenes::sinDegrees;
+using scenes::texturedWhite;
 
 namespace {
 constexpr int FIRST_MESH = 3;  // meshes 3, 4 and 5 share one vertex numbering
@@ -36,7 +37,7 @@ int MorphScene::init() {
   return 0;
 }
 
-float MorphScene::morphWeight(float t) { return static_cast<float>(std::fabs(2.0 * sinDeg(10.0 * t))); }
+float MorphScene::morphWeight(float t) { return static_cast<float>(std::fabs(2.0 * sinDegrees(10.0 * t))); }
 
 void MorphScene::blendMeshes(const Mesh& first, const Mesh& second, const Mesh& third, float w,
                              std::vector<Vector3>& points) {
@@ -85,15 +86,15 @@ int MorphScene::render(const FrameInfo& info) {
   glRotatef(static_cast<float>(30.0 * t), 0.8f, 0.5f, 1.0f);
   glScalef(3.0f, 3.0f, 3.0f);
   show.texUnits.useSingle(show.textures[BACKDROP_TEXTURE], GL_REPLACE);
-  show.meshes[BACKDROP_MESH].draw(MeshDrawStyle{false, true, true, WHITE, GL_QUADS});
+  show.meshes[BACKDROP_MESH].draw(texturedWhite(1.0f));
   show.texUnits.end();
   glPopMatrix();
 
   setPerspective(60.0f);
   glPushMatrix();
   glTranslatef(5.0f, 0.0f, -20.0f);
-  glRotatef(static_cast<float>(60.0 * t), static_cast<float>(sinDeg(30.0 * t)),
-            static_cast<float>(cosDeg(40.0 * t)), static_cast<float>(sinDeg(15.0 * t)));
+  glRotatef(static_cast<float>(60.0 * t), static_cast<float>(sinDegrees(30.0 * t)),
+            static_cast<float>(cosDegrees(40.0 * t)), static_cast<float>(sinDegrees(15.0 * t)));
   glScalef(1.5f, 1.5f, 1.5f);
 
   blendMeshes(show.meshes[FIRST_MESH], show.meshes[SECOND_MESH], show.meshes[THIRD_MESH], morphWeight(t), morph);

@@ -8,7 +8,7 @@
 
 #include "render/random_source.h"
 #include "render/vector3.h"
-#include "scenes/early_point_array_scene.h"
+#include "scenes/point_array_scene.h"
 #include "sequencer/beat_table.h"
 #include "sequencer/show_services.h"
 

@@ -8,12 +8,13 @@
 #include "render/dot_text.h"
 #include "render/overlay.h"
 #include "render/tex_unit_setup.h"
-#include "scenes/early_angles.h"
+#include "scenes/scene_helpers.h"
 #include "shell/frame_presenter.h"
 #include "texgen/texture_bank.h"
 
-using scenes::cosDeg;
-using scenes::sinDeg;
+using scenes::cosDegrees;
+using scenes::sinDegrees;
+using scenes::texturedWhite;
 
 namespace {
 constexpr int FIGURE_MESH = 0;
@@ -31,10 +32,10 @@ int TitleScene::render(const FrameInfo& info) {
 
   glPushMatrix();
   glTranslatef(13.0f, -8.0f, -40.0f);
-  glRotatef(static_cast<float>(60.0 * t), static_cast<float>(sinDeg(30.0 * t)),
-            static_cast<float>(cosDeg(40.0 * t)), static_cast<float>(sinDeg(15.0 * t)));
+  glRotatef(static_cast<float>(60.0 * t), static_cast<float>(sinDegrees(30.0 * t)),
+            static_cast<float>(cosDegrees(40.0 * t)), static_cast<float>(sinDegrees(15.0 * t)));
   show.texUnits.useDualSphere(texture, texture, GL_REPLACE, GL_ADD);
-  figure.draw(MeshDrawStyle{false, true, true, Color4{1.0f, 1.0f, 1.0f, 1.0f}, GL_QUADS});
+  figure.draw(texturedWhite(1.0f));
   show.texUnits.end();
 
   glScalef(1.2f, 1.2f, 1.2f);

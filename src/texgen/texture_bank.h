@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "texgen/texture.h"
+#include "render/texture.h"
 
 class TextureBank {
  public:

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "render/random_source.h"
-#include "texgen/texture.h"
+#include "render/texture.h"
 
 // Conventions shared by every operation:
 // - pixel (x, y), channel c is byte (width * y + x) * 3 + c of pixels(); x runs

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "late_scenes_fixture.h"
+#include "scene_fixture.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ struct FramePixelCase {
 
 void PrintTo(const FramePixelCase& c, std::ostream* os) { *os << c.t << " s"; }
 
-class ClosingSceneFrame : public LateSceneTest, public ::testing::WithParamInterface<FramePixelCase> {};
+class ClosingSceneFrame : public scenetest::SceneTest, public ::testing::WithParamInterface<FramePixelCase> {};
 
 TEST_P(ClosingSceneFrame, MaskDarkensWithTheFadeAndTheWholeFrameEndsBlack) {
   const FramePixelCase c = GetParam();

@@ -5,14 +5,14 @@
 #include <cmath>
 #include <string>
 
-#include "early_scenes_fixture.h"
 #include "render/overlay.h"
+#include "scene_fixture.h"
 
 namespace {
 
-using earlyscenes::beginFrame;
-using earlyscenes::readDepth;
-using earlyscenes::sharedShow;
+using scenetest::beginFrame;
+using scenetest::readDepth;
+using scenetest::sharedShow;
 
 struct NumberLineCase {
   int y;
@@ -54,7 +54,7 @@ double eyeDepth(float windowDepth, double far) {
 
 TEST(DejaVuFarPlane, FirstFrameDrawsTheFigureWithFar100AndLaterFramesWith200) {
   REQUIRE_GL();
-  earlyscenes::EarlyShow& show = sharedShow();
+  scenetest::SceneShow& show = sharedShow();
   DejaVuScene scene(show.services);
   scene.init();
   FrameInfo info;  // t = 0: the orbit is unturned

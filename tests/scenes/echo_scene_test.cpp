@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "late_scenes_fixture.h"
+#include "scene_fixture.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ struct FlashCase {
 
 void PrintTo(const FlashCase& c, std::ostream* os) { *os << "order " << c.order << " row " << c.row; }
 
-class EchoSceneFlash : public LateSceneTest, public ::testing::WithParamInterface<FlashCase> {
+class EchoSceneFlash : public scenetest::SceneTest, public ::testing::WithParamInterface<FlashCase> {
  protected:
   // A coarse grid of overlay pixels of a frame rendered at t = 1.25 s.
   static std::vector<std::array<int, 3>> frameAt(int order, int row) {

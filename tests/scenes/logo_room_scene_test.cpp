@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "late_scenes_fixture.h"
 #include "platform/resources.h"
+#include "scene_fixture.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
              std::to_string(o[2]);
     });
 
-using LogoRoomSceneGl = LateSceneTest;
+using LogoRoomSceneGl = scenetest::SceneTest;
 
 TEST_F(LogoRoomSceneGl, InitUploadsTheLogoResourceWithoutMipmapsAndShutdownReleasesIt) {
   LogoRoomScene scene(show());

@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "early_scenes_fixture.h"
+#include "scene_fixture.h"
 
 namespace {
 
-using earlyscenes::generatedMeshes;
+using scenetest::generatedMeshes;
 
 struct MorphCase {
   float t;
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(OrdersAndRows, BeatBoxes,
 
 TEST(BeatBoxes, RenderDrawsSixValuesOnABeatFrameAndNoneBetween) {
   REQUIRE_GL();
-  earlyscenes::EarlyShow& show = earlyscenes::sharedShow();
+  scenetest::SceneShow& show = scenetest::sharedShow();
   MorphScene scene(show.services);
   scene.init();
   show.random.srand(777u);
@@ -119,7 +119,7 @@ TEST(BeatBoxes, RenderDrawsSixValuesOnABeatFrameAndNoneBetween) {
   beat.row = 64;
   RandomSource reference = show.random;
   for (int draw = 0; draw < 6; ++draw) reference.rand();
-  earlyscenes::beginFrame(show);
+  scenetest::beginFrame(show);
   scene.render(beat);
   EXPECT_EQ(show.random.currentState(), reference.currentState());
   const std::array<Point2, MorphScene::BOX_COUNT> placed = scene.boxCorners();
@@ -127,7 +127,7 @@ TEST(BeatBoxes, RenderDrawsSixValuesOnABeatFrameAndNoneBetween) {
 
   FrameInfo between = beat;
   between.row = 65;
-  earlyscenes::beginFrame(show);
+  scenetest::beginFrame(show);
   scene.render(between);
   EXPECT_EQ(show.random.currentState(), reference.currentState());
   for (int k = 0; k < MorphScene::BOX_COUNT; ++k) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "early_scenes_fixture.h"
+#include "scene_fixture.h"
 
 namespace {
 
@@ -39,15 +39,15 @@ class SwarmFrame : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(SwarmFrame, IsBlackExactlyWhenTheVeilIsOpaque) {
   REQUIRE_GL();
-  earlyscenes::EarlyShow& show = earlyscenes::sharedShow();
+  scenetest::SceneShow& show = scenetest::sharedShow();
   SwarmScene scene(show.services);
   show.presenter.clearColor = Color4{0.0f, 0.0f, 0.0f, 0.0f};
-  earlyscenes::beginFrame(show);
+  scenetest::beginFrame(show);
   FrameInfo info;
   info.sceneTime = GetParam().t;
   scene.render(info);
 
-  const std::vector<std::uint8_t> pixels = earlyscenes::readBackBuffer();
+  const std::vector<std::uint8_t> pixels = scenetest::readBackBuffer();
   const auto countAbove = [&pixels](std::uint8_t level) {
     return static_cast<std::size_t>(
         std::count_if(pixels.begin(), pixels.end(), [level](std::uint8_t value) { return value > level; }));

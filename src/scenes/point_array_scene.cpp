@@ -1,4 +1,4 @@
-#include "scenes/early_point_array_scene.h"
+#include "scenes/point_array_scene.h"
 
 int PointArrayScene::shutdown() {
   // Swapping with an empty vector hands the memory back at once.

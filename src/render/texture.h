@@ -10,6 +10,5 @@ struct Texture {
   int width = 0;
   int height = 0;
 
-  // glBindTexture(GL_TEXTURE_2D, glName).
-  void bind() const;
+  void bind() const { glBindTexture(GL_TEXTURE_2D, glName); }
 };

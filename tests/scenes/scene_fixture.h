@@ -1,10 +1,12 @@
-// The program's long-lived objects for tests of the first five scenes: the
-// generated meshes and textures (built once per process on the headless
-// context, meshes first, from one random source), a presenter that is never
-// opened, and a frame helper that mimics presentation on the back buffer.
+// The program's long-lived objects for the scene tests: the generated meshes
+// and textures (built once per test process on the headless context, meshes
+// first, then textures, from one random source, as at start-up), a presenter
+// that is never opened, helpers that start a frame the way presentation does
+// and read the back buffer, and a GL fixture for tests that need only these.
 #pragma once
 
 #include <GL/gl.h>
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
@@ -19,14 +21,15 @@
 #include "render/tex_unit_setup.h"
 #include "sequencer/beat_table.h"
 #include "sequencer/scene.h"
+#include "sequencer/show_assets.h"
 #include "sequencer/show_services.h"
 #include "shell/frame_presenter.h"
 #include "texgen/texture_bank.h"
 #include "texgen/texture_recipe.h"
 
-namespace earlyscenes {
+namespace scenetest {
 
-struct EarlyShow {
+struct SceneShow {
   FramePresenter presenter;  // never opened: only clearColor is used
   TexUnitSetup texUnits;
   TextPrinter text;
@@ -49,16 +52,16 @@ inline const MeshBank& generatedMeshes() {
 }
 
 // The whole set, built once per process on the headless context, the way the
-// program's start-up does it. The caller must have passed REQUIRE_GL().
-inline EarlyShow& sharedShow() {
-  static std::unique_ptr<EarlyShow> show = [] {
-    auto built = std::make_unique<EarlyShow>();
+// program's start-up does it. The caller must have the context (REQUIRE_GL()
+// or the SceneTest fixture).
+inline SceneShow& sharedShow() {
+  static std::unique_ptr<SceneShow> show = [] {
+    auto built = std::make_unique<SceneShow>();
     testsupport::resetGlState();
     glDepthFunc(GL_LEQUAL);
     glClearDepth(1.0);
     built->texUnits.init();
-    buildMeshes(built->meshes, built->random, [] {});
-    buildTextures(built->textures, built->random, [] {});
+    buildShowAssets(built->meshes, built->textures, built->random, [] {});
     return built;
   }();
   return *show;
@@ -66,7 +69,7 @@ inline EarlyShow& sharedShow() {
 
 // Starts a frame the way the program does after a present: colour and depth
 // cleared, the colour being the presenter's clear colour.
-inline void beginFrame(EarlyShow& show) {
+inline void beginFrame(SceneShow& show) {
   glDrawBuffer(GL_BACK);
   glReadBuffer(GL_BACK);
   const Color4 c = show.presenter.clearColor;
@@ -93,4 +96,29 @@ inline float readDepth(int x, int y) {
   return depth;
 }
 
-}  // namespace earlyscenes
+// GL tests on the shared show: the context made current and its state reset
+// before every test, skipped when no context can be had.
+class SceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testsupport::ensureGlContext()) GTEST_SKIP() << "no GL context";
+    testsupport::resetGlState();
+    glDepthFunc(GL_LEQUAL);
+  }
+
+  static ShowServices& show() { return sharedShow().services; }
+
+  // What the presenter does after a swap: clear colour and depth.
+  static void beginFrame(float r, float g, float b) {
+    glClearColor(r, g, b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+
+  // RGB at overlay point (x, y): origin top-left, y downwards.
+  static std::array<int, 3> overlayPixel(int x, int y) {
+    const std::array<std::uint8_t, 4> rgba = testsupport::readPixel(x, 479 - y);
+    return {rgba[0], rgba[1], rgba[2]};
+  }
+};
+
+}  // namespace scenetest

@@ -2,7 +2,7 @@
 # our code is the executable (and libm, which only our code calls much);
 # '???' is llvmpipe's generated rasterizer code, swrast_dri.so the GL driver.
 #   valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file=cg.N \
-#       te_early_scene_frames OUT --profile N --frames 4
+#       te_scene_frames --profile N --frames 4
 #   python3 object_share.py cg.N
 import re, subprocess, sys, collections
 out = subprocess.run(['callgrind_annotate', '--threshold=100', '--inclusive=no', sys.argv[1]],

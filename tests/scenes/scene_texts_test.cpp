@@ -1,16 +1,54 @@
-// The texts of the last scenes have fixed lengths: their layout (right
-// alignment, centring, the scroller's duration) is built around them.
+// The scenes' own texts have fixed lengths: their layout (right alignment,
+// centring, padding, the scroller's duration) is built around them, and every
+// character of the first five scenes' texts has a glyph.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
+#include "render/dot_text.h"
 #include "scenes/closing_scene.h"
+#include "scenes/credits_scene.h"
 #include "scenes/greetings_scene.h"
 #include "scenes/logo_room_scene.h"
+#include "scenes/morph_scene.h"
+#include "scenes/title_scene.h"
 
 namespace {
 
-TEST(LateSceneTexts, HaveTheirFixedLengths) {
+struct TextCase {
+  const char* name;
+  std::string_view text;
+  std::size_t length;
+  std::size_t leadingSpaces;
+  std::size_t trailingSpaces;
+};
+
+TEST(SceneTexts, FirstFiveHaveTheirLengthsPaddingAndOnlyPrintableGlyphs) {
+  const TextCase cases[] = {
+      {"credit line", TitleScene::CREDIT_LINE, 44, 0, 9},
+      {"first name", CreditsScene::NAMES[0], 11, 1, std::string_view::npos},
+      {"second name", CreditsScene::NAMES[1], 11, 0, std::string_view::npos},
+      {"third name", CreditsScene::NAMES[2], 11, 1, std::string_view::npos},
+      {"dedication", MorphScene::DEDICATION, 59, 0, 1},
+  };
+  const Glyph blank{};
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.text.size(), c.length);
+    EXPECT_EQ(c.text.find_first_not_of(' '), c.leadingSpaces);
+    if (c.trailingSpaces != std::string_view::npos) {
+      EXPECT_EQ(c.text.size() - 1 - c.text.find_last_not_of(' '), c.trailingSpaces);
+    }
+    for (char ch : c.text) {
+      if (ch != ' ') {
+        EXPECT_NE(DotFont::glyphFor(ch), blank) << "character '" << ch << "' has no glyph";
+      }
+    }
+  }
+}
+
+TEST(SceneTexts, LastFiveHaveTheirFixedLengths) {
   const struct {
     const char* what;
     std::string text;
@@ -33,7 +71,7 @@ TEST(LateSceneTexts, HaveTheirFixedLengths) {
   EXPECT_EQ(std::string(LogoRoomScene::CREDITS_LINE).back(), ' ');
 }
 
-TEST(LateSceneTexts, GreetingsAreFifteenNamesThenAClosingPhraseWithABar) {
+TEST(SceneTexts, GreetingsAreFifteenNamesThenAClosingPhraseWithABar) {
   const std::string text = GreetingsScene::GREETINGS_TEXT;
   const std::size_t shout = text.find("!!!");
   ASSERT_NE(shout, std::string::npos);

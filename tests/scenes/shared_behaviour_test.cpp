@@ -1,14 +1,13 @@
-// What the first five scenes share: their own texts, the GL state every frame
-// leaves behind, and the shared release of the point arrays.
+// What the scenes share: the GL state every frame of the first five leaves
+// behind, and the shared release of the point arrays.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
 
-#include "early_scenes_fixture.h"
 #include "render/overlay.h"
+#include "scene_fixture.h"
 #include "scenes/credits_scene.h"
 #include "scenes/deja_vu_scene.h"
 #include "scenes/morph_scene.h"
@@ -16,38 +15,6 @@
 #include "scenes/title_scene.h"
 
 namespace {
-
-struct TextCase {
-  const char* name;
-  std::string_view text;
-  std::size_t length;
-  std::size_t leadingSpaces;
-  std::size_t trailingSpaces;
-};
-
-TEST(EarlyScenesTexts, HaveTheirLengthsPaddingAndOnlyPrintableGlyphs) {
-  const TextCase cases[] = {
-      {"credit line", TitleScene::CREDIT_LINE, 44, 0, 9},
-      {"first name", CreditsScene::NAMES[0], 11, 1, std::string_view::npos},
-      {"second name", CreditsScene::NAMES[1], 11, 0, std::string_view::npos},
-      {"third name", CreditsScene::NAMES[2], 11, 1, std::string_view::npos},
-      {"dedication", MorphScene::DEDICATION, 59, 0, 1},
-  };
-  const Glyph blank{};
-  for (const TextCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.text.size(), c.length);
-    EXPECT_EQ(c.text.find_first_not_of(' '), c.leadingSpaces);
-    if (c.trailingSpaces != std::string_view::npos) {
-      EXPECT_EQ(c.text.size() - 1 - c.text.find_last_not_of(' '), c.trailingSpaces);
-    }
-    for (char ch : c.text) {
-      if (ch != ' ') {
-        EXPECT_NE(DotFont::glyphFor(ch), blank) << "character '" << ch << "' has no glyph";
-      }
-    }
-  }
-}
 
 struct SceneCase {
   const char* name;
@@ -57,11 +24,11 @@ struct SceneCase {
   float textPitch;
 };
 
-class EarlySceneFrame : public ::testing::TestWithParam<SceneCase> {};
+class SceneFrameState : public ::testing::TestWithParam<SceneCase> {};
 
-TEST_P(EarlySceneFrame, LeavesBalancedMatricesUnitZeroItsBackgroundAndTextState) {
+TEST_P(SceneFrameState, LeavesBalancedMatricesUnitZeroItsBackgroundAndTextState) {
   REQUIRE_GL();
-  earlyscenes::EarlyShow& show = earlyscenes::sharedShow();
+  scenetest::SceneShow& show = scenetest::sharedShow();
   std::unique_ptr<Scene> scene = GetParam().make(show.services);
   scene->init();
   while (glGetError() != GL_NO_ERROR) {
@@ -76,7 +43,7 @@ TEST_P(EarlySceneFrame, LeavesBalancedMatricesUnitZeroItsBackgroundAndTextState)
     info.order = 12;
     info.row = t > 2.0f && t < 3.0f ? 0 : 1;
     show.presenter.clearColor = Color4{0.5f, 0.5f, 0.5f, 0.5f};
-    earlyscenes::beginFrame(show);
+    scenetest::beginFrame(show);
     EXPECT_EQ(scene->render(info), 0);
 
     SCOPED_TRACE(std::string(GetParam().name) + " at t " + std::to_string(t));
@@ -118,7 +85,7 @@ std::unique_ptr<Scene> makeScene(ShowServices& services) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    FirstFiveScenes, EarlySceneFrame,
+    FirstFiveScenes, SceneFrameState,
     ::testing::Values(SceneCase{"swarm", makeScene<SwarmScene>, Color4{0.0f, 0.0f, 0.0f, 0.0f}, -1.0f, 0.0f},
                       SceneCase{"title", makeScene<TitleScene>, Color4{1.0f, 1.0f, 1.0f, 0.0f}, 1.0f, 1.0f},
                       SceneCase{"credits", makeScene<CreditsScene>, Color4{1.0f, 1.0f, 1.0f, 0.0f}, 0.5f, 1.0f},
@@ -133,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(PointArrayScenes, InitAllocatesAndTheSharedShutdownReleases) {
-  earlyscenes::EarlyShow show;
+  scenetest::SceneShow show;
   RandomSource random;
   buildMeshes(show.meshes, random, [] {});
 

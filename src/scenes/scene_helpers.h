@@ -1,6 +1,7 @@
-// Helpers shared by the last five scenes: the degree sine and cosine every
-// scene animates with, and the textured white mesh style most of them draw.
-// Angles are in degrees; the conversion is the program's single-precision DEG2RAD.
+// Helpers every scene shares: the degree sine and cosine the scenes animate
+// with, the textured white mesh style, and the GL name of generated texture 1.
+// Angles are in degrees, converted with the program's single-precision DEG2RAD
+// promoted to double; the sine and cosine are evaluated in double precision.
 #pragma once
 
 #include <GL/gl.h>
@@ -10,11 +11,11 @@
 #include "meshgen/mesh.h"
 #include "render/vector3.h"
 
-namespace latescenes {
+namespace scenes {
 
-// sin(degrees * DEG2RAD) in double precision.
+// sin(degrees * DEG2RAD) in double precision, degrees already evaluated in double.
 inline double sinDegrees(double degrees) { return std::sin(degrees * static_cast<double>(DEG2RAD)); }
-// cos(degrees * DEG2RAD) in double precision.
+// cos(degrees * DEG2RAD) in double precision, degrees already evaluated in double.
 inline double cosDegrees(double degrees) { return std::cos(degrees * static_cast<double>(DEG2RAD)); }
 
 // Textured, with normals (for sphere-map generation), solid quads, white with
@@ -34,4 +35,4 @@ inline MeshDrawStyle texturedWhite(float alpha) {
 // program creates (names 1, 2, 3 ... in generation order), so name 2 is it.
 inline constexpr GLuint GENERATED_TEXTURE_1_NAME = 2;
 
-}  // namespace latescenes
+}  // namespace scenes
