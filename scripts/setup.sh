@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the show and the tests need, when missing.
+# Installs the Debian packages the build needs, when missing.
+#   scripts/setup.sh          what the show's build and run need (./run)
+#   scripts/setup.sh --tests  also the test, sanitizer, fuzzing and cross-build tools (./test)
 set -euo pipefail
 
+# The show: compilers, its libraries, ffmpeg for captures to video. GoogleTest
+# and Google Benchmark are small and let ./run and ./test share one configured
+# build folder.
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libpng-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0
   libgtest-dev libgmock-dev libbenchmark-dev valgrind
-  clang libclang-rt-dev
-  ffmpeg xvfb xdotool
+  ffmpeg
 )
+if [ "${1:-}" = "--tests" ]; then
+  packages+=(
+    clang libclang-rt-dev
+    xvfb xdotool
+  )
+fi
 
 missing=()
 for package in "${packages[@]}"; do
