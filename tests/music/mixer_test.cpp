@@ -250,3 +250,40 @@ TEST(ConvertBlock, IgnoresEmptyRequests) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MixKernels, EveryAvailableKernelGivesTheSameBits) {
+  if (!Mixer::kernelAvailable(MixKernel::Avx2)) GTEST_SKIP() << "no AVX2 here: only the portable kernel runs";
+  // Ramps, steady runs, both loop kinds and directions, steps above and below 1.
+  XmSample wave = rampSample(4000, loopPingPong, 700, 2500);
+  for (std::uint32_t i = 0; i < 4000; ++i) wave.data[i] = static_cast<std::int16_t>(9000 * std::sin(i * 0.37) + (i % 7) * 300);
+  wave.data[3200] = wave.data[3199];
+  XmSample forward = wave;
+  forward.loopMode = loopForward;
+  forward.data[3200] = forward.data[700];
+  for (const XmSample* sample : {&wave, &forward}) {
+    for (double step : {0.0022675, 0.19, 0.7372, 1.0, 1.5, 2.123456789, 7.3}) {
+      Mixer kernels[2];
+      ASSERT_TRUE(kernels[0].useKernel(MixKernel::Portable));
+      ASSERT_TRUE(kernels[1].useKernel(MixKernel::Avx2));
+      std::vector<float> outputs[2];
+      for (int k = 0; k < 2; ++k) {
+        VoiceSlot& voice = startSteady(kernels[k], *sample, step);
+        voice.fraction = 0x9E3779B9;
+        voice.levelLeft = 0;  // ramps up first
+        voice.targetRight = 77;
+        for (int call = 0; call < 40; ++call) {
+          if (call % 9 == 4) voice.targetLeft = (voice.targetLeft * 7 + 31) % 256;  // a new ramp now and then
+          std::vector<float> part = mix(kernels[k], 300 + 37 * call);
+          outputs[k].insert(outputs[k].end(), part.begin(), part.end());
+        }
+      }
+      ASSERT_EQ(outputs[0], outputs[1]) << step;
+      EXPECT_EQ(kernels[0].slot(0).position, kernels[1].slot(0).position);
+      EXPECT_EQ(kernels[0].slot(0).fraction, kernels[1].slot(0).fraction);
+    }
+  }
+}
+
+}  // namespace
