@@ -6,12 +6,15 @@
 //   - song length 0 plays order 0 once; above 256 it is 256; a restart
 //     position at or past the song length restarts at order 0;
 //   - instruments past 128 cannot be named by a cell and are not read;
-//   - cell notes 98..254 are taken as no note;
+//   - cell notes 98..254 are taken as no note (255, like 97, is a key-off);
 //   - a pattern's cells are decoded from its stated packed size and the next
 //     pattern follows that size; cells the data does not hold are empty, a
 //     pattern of 0 rows plays as one empty row;
-//   - envelope point counts above 12 are 12, values above 64 are 64, and a
-//     sustain or loop point index past the count switches that feature off;
+//   - envelope point counts above 12 are 12, volume envelope values above 64
+//     are 64 (panning values are kept: the panning is limited where it is
+//     used), and a sustain or loop point index past the count switches that
+//     feature off (a loop start after its end is kept: the replay jumps forward
+//     to it);
 //   - sample data that the file does not hold is cut off, a 16-bit sample's odd
 //     byte is skipped, and loops are clamped to the sample (an empty loop
 //     plays as no loop).
@@ -84,7 +87,7 @@ void readPatternCells(SongFile* file, XmPattern& pattern, std::size_t cellCount,
       cell.param = rest[3];
     }
     if (cell.note == 97) cell.note = 255;
-    else if (cell.note > 97) cell.note = 0;  // 98..255 in the file: no note
+    else if (cell.note > 97 && cell.note < 255) cell.note = 0;  // 98..254 in the file: no note; 255 stays a key-off
     if (cell.instrument > 128) cell.instrument = 0;
     pattern.cells.push_back(cell);
   }
@@ -92,13 +95,12 @@ void readPatternCells(SongFile* file, XmPattern& pattern, std::size_t cellCount,
   songFileSeek(file, static_cast<std::int32_t>(start + packedSize), 0);
 }
 
-void sanitiseEnvelope(std::uint8_t& count, std::array<EnvelopePoint, 12>& points, std::uint8_t& type,
-                      std::uint8_t sustain, std::uint8_t loopStart, std::uint8_t loopEnd) {
+void sanitiseEnvelope(std::uint8_t& count, std::uint8_t& type, std::uint8_t sustain, std::uint8_t loopStart,
+                      std::uint8_t loopEnd) {
   if (count > 12) count = 12;
-  for (EnvelopePoint& point : points) point.y = std::min<std::uint16_t>(point.y, 64);
   if (count < 2) type = 0;
   if (sustain >= count) type &= ~2;
-  if (loopStart >= count || loopEnd >= count || loopStart > loopEnd) type &= ~4;
+  if (loopStart >= count || loopEnd >= count) type &= ~4;
 }
 
 void clampLoop(XmSample& sample) {
@@ -216,10 +218,11 @@ bool parseXm(XmSong& song, SongFile* file, std::string* error) {
     instrument.autoVibratoDepth = settings[12];
     instrument.autoVibratoRate = settings[13];
     instrument.fadeout = static_cast<std::uint16_t>(readU16(settings + 14) * 2);
-    sanitiseEnvelope(instrument.volumePointCount, instrument.volumeEnvelope, instrument.volumeType,
-                     instrument.volumeSustain, instrument.volumeLoopStart, instrument.volumeLoopEnd);
-    sanitiseEnvelope(instrument.panPointCount, instrument.panEnvelope, instrument.panType, instrument.panSustain,
-                     instrument.panLoopStart, instrument.panLoopEnd);
+    for (EnvelopePoint& point : instrument.volumeEnvelope) point.y = std::min<std::uint16_t>(point.y, 64);
+    sanitiseEnvelope(instrument.volumePointCount, instrument.volumeType, instrument.volumeSustain,
+                     instrument.volumeLoopStart, instrument.volumeLoopEnd);
+    sanitiseEnvelope(instrument.panPointCount, instrument.panType, instrument.panSustain, instrument.panLoopStart,
+                     instrument.panLoopEnd);
     songFileSeek(file, static_cast<std::int32_t>(sampleHeaders), 0);
 
     std::vector<std::uint32_t> byteLengths;

@@ -196,17 +196,18 @@ TEST(Loader, InstrumentsEnvelopesAndSampleSlots) {
   EXPECT_EQ(song->instruments[2].samples[0]->length, 3u);  // read after an instrument without samples
 }
 
-TEST(Loader, UnplayableEnvelopeSettingsAreSwitchedOff) {
+TEST(Loader, UnplayableEnvelopeSettingsAreSwitchedOffTheRestKept) {
   xmwriter::Song written = basicSong();
   xmwriter::Instrument& instrument = written.instruments[0];
   instrument.volumeEnvelope = {{{0, 64}, {4, 200}, {8, 0}}, true, true, true, 7, 1, 9};  // indices past the count
-  instrument.panEnvelope = {{{0, 0}, {4, 64}}, true, false, true, 0, 1, 0};                // loop start after its end
+  instrument.panEnvelope = {{{0, 0}, {4, 200}}, true, false, true, 0, 1, 0};              // loop start after its end
   std::unique_ptr<XmSong> song = load(written);
   ASSERT_NE(song, nullptr);
   const XmInstrument& loaded = song->instruments[0];
   EXPECT_EQ(loaded.volumeType, 1);
-  EXPECT_EQ(loaded.volumeEnvelope[1].y, 64);  // values above 64 are 64
-  EXPECT_EQ(loaded.panType, 1);
+  EXPECT_EQ(loaded.volumeEnvelope[1].y, 64);  // volume values above 64 are 64
+  EXPECT_EQ(loaded.panType, 5);               // the loop stays: the replay jumps forward to its start
+  EXPECT_EQ(loaded.panEnvelope[1].y, 200);    // panning values are kept
 }
 
 struct CorruptCase {
@@ -279,16 +280,24 @@ TEST(Loader, RepairsHeaderValuesOutOfRange) {
   EXPECT_EQ(song->instrumentCount, 128);
 }
 
-TEST(Loader, CellNotesPastKeyOffAreNoNotes) {
-  xmwriter::Song written = basicSong();
-  written.patterns[0].storage = xmwriter::Pattern::Storage::Plain;
-  fixtures::cell(written, 0, 0, 0) = {98, 1, 0, 0, 0};
-  fixtures::cell(written, 0, 1, 0) = {96, 1, 0, 0, 0};
-  std::unique_ptr<XmSong> song = load(written);
-  ASSERT_NE(song, nullptr);
-  EXPECT_EQ(song->cellAt(song->patterns[0], 0, 0).note, 0);
-  EXPECT_EQ(song->cellAt(song->patterns[0], 0, 0).instrument, 1);
-  EXPECT_EQ(song->cellAt(song->patterns[0], 1, 0).note, 96);
+TEST(Loader, CellNotesBetweenKeyOffAnd255AreNoNotes) {
+  struct Case {
+    std::uint8_t inFile, loaded;
+  };
+  // Note bytes from 128 up can only be stored packed: plainly they would be a packing byte.
+  const Case cases[] = {{1, 1}, {96, 96}, {97, 255}, {98, 0}, {127, 0}, {200, 0}, {254, 0}, {255, 255}};
+  for (auto storage : {xmwriter::Pattern::Storage::Plain, xmwriter::Pattern::Storage::Packed}) {
+    const int count = storage == xmwriter::Pattern::Storage::Plain ? 5 : 8;
+    xmwriter::Song written = basicSong();
+    written.patterns[0].storage = storage;
+    for (int i = 0; i < count; ++i) fixtures::cell(written, 0, i, 0) = {cases[i].inFile, 1, 0, 0, 0};
+    std::unique_ptr<XmSong> song = load(written);
+    ASSERT_NE(song, nullptr);
+    for (int i = 0; i < count; ++i) {
+      EXPECT_EQ(song->cellAt(song->patterns[0], i, 0).note, cases[i].loaded) << int(cases[i].inFile);
+      EXPECT_EQ(song->cellAt(song->patterns[0], i, 0).instrument, 1);
+    }
+  }
 }
 
 TEST(Loader, SampleDataTheFileDoesNotHoldIsCutOff) {
