@@ -16,8 +16,10 @@ using Wide = __int128;           // room for reflections about a boundary near 2
 constexpr float FRACTION_SCALE = 1.0f / 2147483648.0f;  // 2^-31
 
 // Frames until a voice moving forward from `position` reaches `end` (the
-// first frame at or past it): ceil(distance / step). Exact in 64 bits, so no
-// pass ever reads past the loop end, whatever the distance or the step.
+// first frame at or past it): ceil(distance / step). Exact in 64 bits. The
+// reads rise by the step rounded down to even, never faster than this series,
+// so no read of the pass reaches the loop end; when they lag behind, the pass
+// ends just short of it and the next one takes the voice across.
 std::uint64_t framesToEnd(Position position, Position end, Position step) {
   if (position >= end) return 0;
   if (step == 0) return std::numeric_limits<std::uint64_t>::max();
@@ -25,11 +27,18 @@ std::uint64_t framesToEnd(Position position, Position end, Position step) {
   return distance / step + (distance % step != 0 ? 1 : 0);
 }
 
-// Frames until a voice moving backward from `position` goes below `start`.
+// Frames a voice moving backward from `position` plays before a read would
+// go below `start`. Counted on the reads themselves, which fall by the step
+// rounded up to even (see readStride): with an odd step they drift one unit a
+// frame below the ideal series position - k * step, so a count made on that
+// series could take the last read of a pass below the loop start, and below
+// frame 0 round to the top of the address range.
 std::uint64_t framesBelowStart(Position position, Position start, Position step) {
-  if (position < start) return 0;
-  if (step == 0) return std::numeric_limits<std::uint64_t>::max();
-  return (position - start) / step + 1;
+  const Position read = position & ~Position{1};
+  if (read < start) return 0;
+  const Position stride = step + (step & 1);
+  if (stride == 0) return std::numeric_limits<std::uint64_t>::max();
+  return (read - start) / stride + 1;
 }
 
 // Reads happen at the position with its lowest fraction bit dropped (t uses

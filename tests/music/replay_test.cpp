@@ -334,6 +334,23 @@ TEST(Periods, LinearAndAmigaTables) {
   EXPECT_NEAR(playing.step(), (14317056 / 1712) / 44100.0, 1e-9);
 }
 
+TEST(Periods, TheLowestPitchIs100Hz) {
+  // Portamento down without limit on the lowest note, with both tables: the
+  // step the mixer gets bottoms out at 100 / 44100 (the mixer's bounds tests
+  // start from this step).
+  for (bool linear : {true, false}) {
+    xmwriter::Song written = basicSong();
+    written.linearFrequencies = linear;
+    written.speed = 31;
+    for (int row = 0; row < 64; ++row) cell(written, 0, row, 0) = {0, 0, 0, 2, 0xFF};
+    cell(written, 0, 0, 0) = {1, 1, 0, 2, 0xFF};
+    Player player(written);
+    player.ticks(31 * 64);
+    EXPECT_EQ(player.voice().stepInteger, 0u) << linear;
+    EXPECT_EQ(player.voice().stepFraction, static_cast<std::uint32_t>((std::uint64_t{100} << 32) / 44100)) << linear;
+  }
+}
+
 struct AutoVibratoCase {
   const char* name;
   std::uint8_t type, sweep, rate;
