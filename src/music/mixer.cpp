@@ -328,17 +328,23 @@ void Mixer::convertBlock(std::int16_t* out, const float* in, int frames) {
   constexpr float HIGHEST = 32767.0f, LOWEST = -32768.0f;
   const int count = 2 * frames;
   int i = 0;
-  // Four at a time with the same operations as the scalar loop below.
-  using Short4 = std::int16_t __attribute__((vector_size(8)));
+  // Eight at a time with the same operations as the scalar loop below (the
+  // limits written as minimum and maximum, the same for numbers).
+  using Short8 = std::int16_t __attribute__((vector_size(16)));
   const Float4 highest = {HIGHEST, HIGHEST, HIGHEST, HIGHEST}, lowest = {LOWEST, LOWEST, LOWEST, LOWEST};
   const Float4 rounder = {ROUNDER, ROUNDER, ROUNDER, ROUNDER};
-  for (; i + 4 <= count; i += 4) {
+  auto convert = [&](const float* at) {
     Float4 value;
-    std::memcpy(&value, in + i, sizeof value);
+    std::memcpy(&value, at, sizeof value);
     value = reinterpret_cast<Float4>(reinterpret_cast<Int4>(value) & (value == value));  // NaN to 0
-    value = value > highest ? highest : value;
-    value = value < lowest ? lowest : value;
-    Short4 pcm = __builtin_convertvector(__builtin_convertvector((value + rounder) - rounder, Int4), Short4);
+    value = value < highest ? value : highest;
+    value = value > lowest ? value : lowest;
+    return __builtin_convertvector((value + rounder) - rounder, Int4);
+  };
+  for (; i + 8 <= count; i += 8) {
+    // The low halves of the eight 32-bit results (all within 16 bits).
+    Short8 low = reinterpret_cast<Short8>(convert(in + i)), high = reinterpret_cast<Short8>(convert(in + i + 4));
+    Short8 pcm = __builtin_shufflevector(low, high, 0, 2, 4, 6, 8, 10, 12, 14);
     std::memcpy(out + i, &pcm, sizeof pcm);
   }
   for (; i < count; ++i) {
