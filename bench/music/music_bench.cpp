@@ -57,10 +57,14 @@ std::vector<std::uint8_t> thirtyTwoChannelModule(bool pingPong) {
   return xmwriter::writeXm(song);
 }
 
+// state.range(0): 0 the mixer's default kernel (the fastest this machine
+// runs), 1 the portable one.
 void renderSong(benchmark::State& state, bool pingPong) {
   std::vector<std::uint8_t> bytes = thirtyTwoChannelModule(pingPong);
   std::unique_ptr<XmSong> song = loadSong(std::span<const std::uint8_t>(bytes));
   BlockRenderer renderer(*song);
+  if (state.range(0) == 1) renderer.replay().mixer().useKernel(MixKernel::Portable);
+  state.SetLabel(renderer.replay().mixer().kernel() == MixKernel::Avx2 ? "avx2" : "portable");
   std::vector<std::int16_t> block(2 * 884);
   const int blocks = 500;  // about 10 s of audio per iteration
   for (auto _ : state) {
@@ -102,6 +106,6 @@ void BM_RealModuleEightChannels(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_RealModuleEightChannels)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ThirtyTwoChannelsForwardLoops)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ThirtyTwoChannelsPingPongLoops)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThirtyTwoChannelsForwardLoops)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThirtyTwoChannelsPingPongLoops)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "music/mixer_avx2.h"
 #include "music/xm_song.h"
 
 namespace {
@@ -15,8 +16,10 @@ using Wide = __int128;           // room for reflections about a boundary near 2
 constexpr float FRACTION_SCALE = 1.0f / 2147483648.0f;  // 2^-31
 
 // Frames until a voice moving forward from `position` reaches `end` (the
-// first frame at or past it): ceil(distance / step). Exact in 64 bits, so no
-// pass ever reads past the loop end, whatever the distance or the step.
+// first frame at or past it): ceil(distance / step). Exact in 64 bits. The
+// reads rise by the step rounded down to even, never faster than this series,
+// so no read of the pass reaches the loop end; when they lag behind, the pass
+// ends just short of it and the next one takes the voice across.
 std::uint64_t framesToEnd(Position position, Position end, Position step) {
   if (position >= end) return 0;
   if (step == 0) return std::numeric_limits<std::uint64_t>::max();
@@ -24,20 +27,18 @@ std::uint64_t framesToEnd(Position position, Position end, Position step) {
   return distance / step + (distance % step != 0 ? 1 : 0);
 }
 
-// Frames until a voice moving backward from `position` goes below `start`.
+// Frames a voice moving backward from `position` plays before a read would
+// go below `start`. Counted on the reads themselves, which fall by the step
+// rounded up to even (see readStride): with an odd step they drift one unit a
+// frame below the ideal series position - k * step, so a count made on that
+// series could take the last read of a pass below the loop start, and below
+// frame 0 round to the top of the address range.
 std::uint64_t framesBelowStart(Position position, Position start, Position step) {
-  if (position < start) return 0;
-  if (step == 0) return std::numeric_limits<std::uint64_t>::max();
-  return (position - start) / step + 1;
-}
-
-// Position after `frames` (>= 1) frames: every frame clears the lowest bit of
-// the fraction and then adds (or subtracts) the step.
-Position advance(Position position, Position step, std::uint64_t frames, bool forward) {
-  Position lowBit = step & 1;
-  Position cleared = position & ~Position{1};
-  if (forward) return cleared + frames * step - (frames - 1) * lowBit;
-  return cleared - frames * step - (frames - 1) * lowBit;
+  const Position read = position & ~Position{1};
+  if (read < start) return 0;
+  const Position stride = step + (step & 1);
+  if (stride == 0) return std::numeric_limits<std::uint64_t>::max();
+  return (read - start) / stride + 1;
 }
 
 // Reads happen at the position with its lowest fraction bit dropped (t uses
@@ -57,45 +58,22 @@ inline float interpolate(const std::int16_t* data, Position read) {
   return a + t * (b - a);
 }
 
-// A ramped run: the gains grow by their deltas after every frame.
-template <bool FORWARD>
-Position mixRamped(const std::int16_t* data, Position position, Position step, float* out, int frames,
-                   float& gainLeft, float& gainRight, float deltaLeft, float deltaRight) {
-  const Position stride = readStride(step, FORWARD);
-  Position read = position & ~Position{1};
-  float left = gainLeft, right = gainRight;
-  for (int k = 0; k < frames; ++k) {
-    float y = interpolate(data, read);
-    out[2 * k] += y * left;
-    out[2 * k + 1] += y * right;
-    left += deltaLeft;
-    right += deltaRight;
-    if constexpr (FORWARD) read += stride;
-    else read -= stride;
-  }
-  gainLeft = left;
-  gainRight = right;
-  return read + (step & 1);
-}
-
 using Float4 = float __attribute__((vector_size(16)));
 using Int4 = std::int32_t __attribute__((vector_size(16)));
 using UInt4 = std::uint32_t __attribute__((vector_size(16)));
 static_assert(std::endian::native == std::endian::little, "frame pairs are read as one 32-bit word");
 
-// A run at constant gains, four frames at a time: the same operations per
-// frame as the scalar form, so the sums are identical. Each frame's two
-// neighbouring sample values are read as one 32-bit word; the fractions,
-// whose low 32 bits do not depend on the integer part, advance as a vector.
-template <bool FORWARD>
-Position mixSteady(const std::int16_t* data, Position position, Position step, float* out, int frames, float gainLeft,
-                   float gainRight) {
-  // Added with wrap-around: backward runs add the negated stride.
-  const Position evenStep = FORWARD ? readStride(step, true) : Position{0} - readStride(step, false);
-  Position read = position & ~Position{1};
-  const Float4 gains = {gainLeft, gainRight, gainLeft, gainRight};
+// The portable MixFramesFunction: four frames at a time with the same
+// operations per frame as the scalar form, so the sums are identical. Each
+// frame's two neighbouring sample values are read as one 32-bit word; the
+// fractions, whose low 32 bits do not depend on the integer part, advance as
+// a vector.
+template <bool PER_FRAME>
+void mixFramesPortable(const std::int16_t* data, Position read, Position stride, float* out, int frames,
+                       const float* gains) {
   const Float4 scale = {FRACTION_SCALE, FRACTION_SCALE, FRACTION_SCALE, FRACTION_SCALE};
-  const std::uint32_t fractionStep = static_cast<std::uint32_t>(evenStep);
+  const Float4 steady = {gains[0], gains[1], gains[0], gains[1]};
+  const std::uint32_t fractionStep = static_cast<std::uint32_t>(stride);
   UInt4 fractions = {static_cast<std::uint32_t>(read), static_cast<std::uint32_t>(read) + fractionStep,
                      static_cast<std::uint32_t>(read) + 2 * fractionStep,
                      static_cast<std::uint32_t>(read) + 3 * fractionStep};
@@ -105,7 +83,7 @@ Position mixSteady(const std::int16_t* data, Position position, Position step, f
     std::int32_t pair[4];
     for (int lane = 0; lane < 4; ++lane) {
       std::memcpy(&pair[lane], data + static_cast<std::uint32_t>(read >> 32), sizeof pair[lane]);
-      read += evenStep;
+      read += stride;
     }
     Int4 pairs = {pair[0], pair[1], pair[2], pair[3]};
     Float4 a = __builtin_convertvector((pairs << 16) >> 16, Float4);
@@ -115,29 +93,66 @@ Position mixSteady(const std::int16_t* data, Position position, Position step, f
     Float4 y = a + t * (b - a);
     Float4 low = __builtin_shufflevector(y, y, 0, 0, 1, 1);
     Float4 high = __builtin_shufflevector(y, y, 2, 2, 3, 3);
+    Float4 gainsLow = steady, gainsHigh = steady;
+    if constexpr (PER_FRAME) {
+      std::memcpy(&gainsLow, gains + 2 * k, sizeof gainsLow);
+      std::memcpy(&gainsHigh, gains + 2 * k + 4, sizeof gainsHigh);
+    }
     Float4 sum0, sum1;
     std::memcpy(&sum0, out + 2 * k, sizeof sum0);
     std::memcpy(&sum1, out + 2 * k + 4, sizeof sum1);
-    sum0 += low * gains;
-    sum1 += high * gains;
+    sum0 += low * gainsLow;
+    sum1 += high * gainsHigh;
     std::memcpy(out + 2 * k, &sum0, sizeof sum0);
     std::memcpy(out + 2 * k + 4, &sum1, sizeof sum1);
   }
   for (; k < frames; ++k) {
     float y = interpolate(data, read);
-    out[2 * k] += y * gainLeft;
-    out[2 * k + 1] += y * gainRight;
-    read += evenStep;
+    const float* gain = PER_FRAME ? gains + 2 * k : gains;
+    out[2 * k] += y * gain[0];
+    out[2 * k + 1] += y * gain[1];
+    read += stride;
   }
-  return read + (step & 1);
 }
+
+void mixFramesPortable(const std::int16_t* data, Position read, Position stride, float* out, int frames,
+                       const float* gains, bool perFrame) {
+  if (perFrame) mixFramesPortable<true>(data, read, stride, out, frames, gains);
+  else mixFramesPortable<false>(data, read, stride, out, frames, gains);
+}
+
+// The AVX2 loop for the leading groups of eight frames, the portable one for the rest.
+void mixFramesAvx2ThenPortable(const std::int16_t* data, Position read, Position stride, float* out, int frames,
+                               const float* gains, bool perFrame) {
+  const int done = mixFramesAvx2(data, read, stride, out, frames, gains, perFrame);
+  if (done == frames) return;
+  mixFramesPortable(data, read + static_cast<Position>(done) * stride, stride, out + 2 * done, frames - done,
+                    perFrame ? gains + 2 * done : gains, perFrame);
+}
+
+// The frames of a pass mixed at a time: the ramp gains of one run are
+// computed into a fixed array of this many pairs.
+constexpr int RUN_FRAMES = 256;
 
 }  // namespace
 
 Mixer::Mixer(int rate)
     : outputRate(rate), rampFrames(rate * 128 / 44100 > 0 ? rate * 128 / 44100 : 1),
-      rampInverse(1.0f / static_cast<float>(rampFrames)) {
+      rampInverse(1.0f / static_cast<float>(rampFrames)),
+      mixFrames(static_cast<MixFramesFunction>(mixFramesPortable)) {
+  if (!useKernel(MixKernel::Avx2)) useKernel(MixKernel::Portable);
   reset();
+}
+
+bool Mixer::kernelAvailable(MixKernel kernel) {
+  return kernel == MixKernel::Portable || mixFramesAvx2Available();
+}
+
+bool Mixer::useKernel(MixKernel kernel) {
+  if (!kernelAvailable(kernel)) return false;
+  kernelInUse = kernel;
+  mixFrames = kernel == MixKernel::Avx2 ? mixFramesAvx2ThenPortable : static_cast<MixFramesFunction>(mixFramesPortable);
+  return true;
 }
 
 void Mixer::reset() {
@@ -198,13 +213,32 @@ void Mixer::mixSlot(VoiceSlot& voice, float* out, int remaining) {
 
     const Position passStart = position;
     if (pass > 0) {
+      // Reads happen at the position with its lowest bit cleared, every
+      // frame `stride` apart (see readStride); the position after the pass
+      // is the next read position plus the step's lowest bit.
+      const Position stride = forward ? readStride(step, true) : Position{0} - readStride(step, false);
+      const Position read = position & ~Position{1};
+      position = read + static_cast<Position>(pass) * stride + (step & 1);
       if (ramp) {
         float gainLeft = voice.rampGainLeft;
         float gainRight = voice.rampGainRight;
-        position = forward ? mixRamped<true>(data, position, step, out, pass, gainLeft, gainRight,
-                                             voice.rampDeltaLeft, voice.rampDeltaRight)
-                           : mixRamped<false>(data, position, step, out, pass, gainLeft, gainRight,
-                                              voice.rampDeltaLeft, voice.rampDeltaRight);
+        const float deltaLeft = voice.rampDeltaLeft, deltaRight = voice.rampDeltaRight;
+        // The gains grow by their deltas after every frame, one float
+        // addition at a time: worked out ahead of the mixing, a run at a time.
+        float gains[2 * RUN_FRAMES];
+        Position runRead = read;
+        for (int done = 0; done < pass;) {
+          const int run = pass - done < RUN_FRAMES ? pass - done : RUN_FRAMES;
+          for (int k = 0; k < run; ++k) {
+            gains[2 * k] = gainLeft;
+            gains[2 * k + 1] = gainRight;
+            gainLeft += deltaLeft;
+            gainRight += deltaRight;
+          }
+          mixFrames(data, runRead, stride, out + 2 * done, run, gains, true);
+          runRead += static_cast<Position>(run) * stride;
+          done += run;
+        }
         voice.levelLeft = static_cast<int>(std::lround(static_cast<double>(gainLeft * 255.0f * 256.0f)));
         voice.levelRight = static_cast<int>(std::lround(static_cast<double>(gainRight * 255.0f * 256.0f)));
         voice.rampGainLeft = gainLeft;
@@ -216,14 +250,11 @@ void Mixer::mixSlot(VoiceSlot& voice, float* out, int remaining) {
           voice.levelLeft = voice.targetLeft * 256;
           voice.levelRight = voice.targetRight * 256;
         }
-      } else if (voice.targetLeft == 0 && voice.targetRight == 0) {
-        // Silent (a handed-off note after its ramp): only the position moves.
-        position = advance(position, step, static_cast<std::uint64_t>(pass), forward);
-      } else {
-        float gainLeft = static_cast<float>(voice.targetLeft) / 255.0f;
-        float gainRight = static_cast<float>(voice.targetRight) / 255.0f;
-        position = forward ? mixSteady<true>(data, position, step, out, pass, gainLeft, gainRight)
-                           : mixSteady<false>(data, position, step, out, pass, gainLeft, gainRight);
+      } else if (voice.targetLeft != 0 || voice.targetRight != 0) {
+        // A silent voice (a handed-off note after its ramp) only moves.
+        const float gains[2] = {static_cast<float>(voice.targetLeft) / 255.0f,
+                                static_cast<float>(voice.targetRight) / 255.0f};
+        mixFrames(data, read, stride, out, pass, gains, false);
       }
       out += 2 * pass;
       remaining -= pass;
@@ -294,11 +325,33 @@ void Mixer::convertBlock(std::int16_t* out, const float* in, int frames) {
   // Adding and removing 1.5 * 2^23 rounds a float below 2^22 in magnitude to
   // the nearest integer, ties to even (the default rounding mode).
   constexpr float ROUNDER = 12582912.0f;
-  for (int i = 0; i < 2 * frames; ++i) {
+  constexpr float HIGHEST = 32767.0f, LOWEST = -32768.0f;
+  const int count = 2 * frames;
+  int i = 0;
+  // Eight at a time with the same operations as the scalar loop below (the
+  // limits written as minimum and maximum, the same for numbers).
+  using Short8 = std::int16_t __attribute__((vector_size(16)));
+  const Float4 highest = {HIGHEST, HIGHEST, HIGHEST, HIGHEST}, lowest = {LOWEST, LOWEST, LOWEST, LOWEST};
+  const Float4 rounder = {ROUNDER, ROUNDER, ROUNDER, ROUNDER};
+  auto convert = [&](const float* at) {
+    Float4 value;
+    std::memcpy(&value, at, sizeof value);
+    value = reinterpret_cast<Float4>(reinterpret_cast<Int4>(value) & (value == value));  // NaN to 0
+    value = value < highest ? value : highest;
+    value = value > lowest ? value : lowest;
+    return __builtin_convertvector((value + rounder) - rounder, Int4);
+  };
+  for (; i + 8 <= count; i += 8) {
+    // The low halves of the eight 32-bit results (all within 16 bits).
+    Short8 low = reinterpret_cast<Short8>(convert(in + i)), high = reinterpret_cast<Short8>(convert(in + i + 4));
+    Short8 pcm = __builtin_shufflevector(low, high, 0, 2, 4, 6, 8, 10, 12, 14);
+    std::memcpy(out + i, &pcm, sizeof pcm);
+  }
+  for (; i < count; ++i) {
     float value = in[i];
     if (value != value) value = 0.0f;  // never produced by the mixer; keeps the cast defined
-    value = value > 32767.0f ? 32767.0f : value;
-    value = value < -32768.0f ? -32768.0f : value;
+    value = value > HIGHEST ? HIGHEST : value;
+    value = value < LOWEST ? LOWEST : value;
     out[i] = static_cast<std::int16_t>((value + ROUNDER) - ROUNDER);
   }
 }

@@ -33,6 +33,19 @@ struct VoiceSlot {
   float rampGainLeft = 0.0f, rampGainRight = 0.0f;
 };
 
+// Mixes `frames` frames of one voice into a stereo buffer: sample frames read
+// at the 32.32 positions read, read + stride, ... (wrapping, so a backward
+// run passes the negated stride), interpolated linearly, times the gains: one
+// left/right pair for every frame, or one pair per frame when perFrame.
+using MixFramesFunction = void (*)(const std::int16_t* data, std::uint64_t read, std::uint64_t stride, float* out,
+                                   int frames, const float* gains, bool perFrame);
+
+// The implementations of that inner loop; every one gives the same bits.
+enum class MixKernel {
+  Portable,  // four frames at a time, any processor
+  Avx2,      // eight frames at a time, x86 processors with AVX2
+};
+
 class Mixer {
  public:
   explicit Mixer(int rate = 44100);
@@ -48,6 +61,14 @@ class Mixer {
   // values. Does nothing for frames <= 0 or a null pointer.
   static void convertBlock(std::int16_t* out, const float* in, int frames);
 
+  // Whether this build and this processor can run `kernel`; the mixer starts
+  // with the fastest one available (the portable one in sanitizer builds,
+  // where only plain loads are checked).
+  static bool kernelAvailable(MixKernel kernel);
+  // False (and no change) for a kernel that is not available.
+  bool useKernel(MixKernel kernel);
+  MixKernel kernel() const { return kernelInUse; }
+
   int rate() const { return outputRate; }
   int rampLength() const { return rampFrames; }  // rate * 128 / 44100 frames
   VoiceSlot& slot(int index) { return voiceSlots[static_cast<std::size_t>(index)]; }
@@ -59,5 +80,7 @@ class Mixer {
   int outputRate;
   int rampFrames;
   float rampInverse;  // 1 / rampFrames
+  MixKernel kernelInUse = MixKernel::Portable;
+  MixFramesFunction mixFrames;
   std::array<VoiceSlot, VOICE_SLOT_COUNT> voiceSlots{};
 };

@@ -17,6 +17,8 @@ int wrappingAdd(int a, int b) {
   return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }
 
+int wrapTo32(std::int64_t value) { return static_cast<int>(static_cast<std::uint32_t>(value)); }
+
 void advanceVibrato(XmChannel& channel) {
   int position = channel.vibratoPos + channel.vibratoSpeed;
   if (position > 31) position -= 64;
@@ -80,6 +82,8 @@ void XmReplay::processTick() {
   if (song.tick == 0) {
     if (song.nextOrder >= 0) song.order = song.nextOrder;
     if (song.nextRow >= 0) song.row = song.nextRow;
+    // A break or loop to a row the pattern does not have plays it from row 0.
+    if (song.row >= song.patternAt(song.order).rows) song.row = 0;
     startRow();
     if (song.nextRow == NO_POSITION) {
       song.nextRow = song.row + 1;
@@ -250,16 +254,21 @@ void XmReplay::stepEnvelope(EnvelopeState& envelope, const std::array<EnvelopePo
       return;
     }
     const EnvelopePoint& next = points[static_cast<std::size_t>(envelope.point + 1)];
+    // 16.16 values of points up to 65535 (panning points are not limited to
+    // 64) need more than 32 bits: worked out in 64 and wrapped to 32, which
+    // changes nothing for points up to 32767.
     int dx = next.x - here.x;
-    envelope.step = dx != 0 ? ((next.y - here.y) * 65536) / dx : 0;
-    envelope.value = here.y * 65536;
+    envelope.step = dx != 0 ? wrapTo32((static_cast<std::int64_t>(next.y) - here.y) * 65536 / dx) : 0;
+    envelope.value = wrapTo32(static_cast<std::int64_t>(here.y) * 65536);
     envelope.point += 1;
   } else if (envelope.point < count) {
     envelope.value = wrappingAdd(envelope.value, envelope.step);
   }
-  // Points out of order never arrive and let the value run away: keep the
-  // output in the envelope's 0..64 range (ordered envelopes never leave it).
-  envelope.output = clampInt(envelope.value >> 16, 0, 64);
+  envelope.output = envelope.value >> 16;
+  // Points out of order never arrive and let the value run away: the volume
+  // envelope's output stays in its 0..64 range (ordered points never leave
+  // it); the panning is limited where the envelope is applied.
+  if (updateBit == updateVolume) envelope.output = clampInt(envelope.output, 0, 64);
   envelope.tick += 1;
   channel.flags |= updateBit;
 }
@@ -322,9 +331,12 @@ void XmReplay::updateVoice(XmChannel& channel, const XmSample& sample) {
   }
 
   if (channel.flags & updatePan) {
-    int envelopePan = clampInt(channel.panEnv.output, 0, 64);
-    int pan = channel.pan + ((128 - std::abs(channel.pan - 128)) / 32) * (envelopePan - 32);
-    pan = clampInt(pan, 0, 255);
+    // Any envelope output and any channel panning (the volume column moves it
+    // without limit) give a panning of 0..255; 64 bits hold every product.
+    const std::int64_t centred = channel.pan;
+    const std::int64_t reach = (128 - (centred > 128 ? centred - 128 : 128 - centred)) / 32;
+    const std::int64_t moved = centred + reach * (static_cast<std::int64_t>(channel.panEnv.output) - 32);
+    int pan = static_cast<int>(moved < 0 ? 0 : (moved > 255 ? 255 : moved));
     voice->pan = pan;
     voice->targetLeft = voice->volume * pan / 255;
     voice->targetRight = (255 - pan) * voice->volume / 255;
@@ -515,7 +527,9 @@ void XmReplay::effectRow(XmChannel& channel, const XmCell& cell, const Lookup& l
           } else {
             if (channel.loopCount == 0) channel.loopCount = py;
             else channel.loopCount -= 1;
-            if (channel.loopCount != 0) song.row = channel.loopRow - 1;
+            // A loop row this pattern does not have (marked in a longer one)
+            // loops from row 0.
+            if (channel.loopCount != 0) song.row = (channel.loopRow < rowPattern->rows ? channel.loopRow : 0) - 1;
           }
           break;
         case 7: channel.waveControl = static_cast<std::uint8_t>((channel.waveControl & 0x0F) | (py << 4)); break;

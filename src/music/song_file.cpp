@@ -1,6 +1,7 @@
 #include "music/song_file.h"
 
 #include <cstring>
+#include <new>
 
 namespace {
 // Written once at start-up before any load; read by loads afterwards.
@@ -21,7 +22,8 @@ bool fileCallbacksRegistered() { return registeredCallbacks.open != nullptr; }
 
 std::unique_ptr<SongFile> songFileOpen(const char* name) {
   if (!fileCallbacksRegistered()) return nullptr;
-  auto file = std::make_unique<SongFile>();
+  std::unique_ptr<SongFile> file(new (std::nothrow) SongFile);
+  if (!file) return nullptr;
   file->callbacks = registeredCallbacks;
   file->handle = file->callbacks.open(name);
   if (!file->handle) return nullptr;
@@ -29,11 +31,12 @@ std::unique_ptr<SongFile> songFileOpen(const char* name) {
 }
 
 std::unique_ptr<SongFile> songFileOpenMemory(std::span<const std::uint8_t> bytes) {
-  auto memory = std::make_unique<MemoryFile>();
+  std::unique_ptr<MemoryFile> memory(new (std::nothrow) MemoryFile);
+  std::unique_ptr<SongFile> file(new (std::nothrow) SongFile);
+  if (!memory || !file) return nullptr;
   // Files of 4 GiB and more cannot be addressed by the 32-bit positions.
   memory->size = bytes.size() > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(bytes.size());
   memory->data = bytes.data();
-  auto file = std::make_unique<SongFile>();
   file->callbacks = FileCallbacks{memoryOpen, memoryClose, memoryRead, memorySeek, memoryTell};
   file->handle = memory.release();
   return file;
@@ -62,7 +65,9 @@ void songFileClose(std::unique_ptr<SongFile> file) {
 void setMemoryBlockLookup(MemoryBlockLookup lookup) { memoryBlockLookup = lookup; }
 
 void* memoryOpen(const char* name) {
-  auto memory = std::make_unique<MemoryFile>();
+  // The one way this can fail is an allocation failure: then the open fails.
+  std::unique_ptr<MemoryFile> memory(new (std::nothrow) MemoryFile);
+  if (!memory) return nullptr;
   if (memoryBlockLookup && name) {
     std::span<const std::uint8_t> block = memoryBlockLookup(name);
     memory->data = block.data();

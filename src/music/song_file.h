@@ -40,7 +40,8 @@ struct SongFile {
 // or `open` fails.
 std::unique_ptr<SongFile> songFileOpen(const char* name);
 // Opens a byte block through the memory callbacks, bypassing the registration
-// (tools and tests load from a span). The bytes must outlive the file.
+// (tools and tests load from a span). The bytes must outlive the file. Null
+// only when memory for the two small records cannot be had.
 std::unique_ptr<SongFile> songFileOpenMemory(std::span<const std::uint8_t> bytes);
 // Forwarders that tolerate a null file: read and tell give 0, seek does nothing.
 std::uint32_t songFileRead(void* buffer, std::uint32_t count, SongFile* file);

@@ -1,5 +1,7 @@
 #include "music/wav_file.h"
 
+#include <bit>
+#include <cstring>
 #include <fstream>
 
 namespace {
@@ -38,8 +40,17 @@ std::vector<std::uint8_t> stereoWavHeader(std::uint32_t dataBytes, int rate) {
 }
 
 void appendLittleEndian(std::span<const std::int16_t> samples, std::vector<std::uint8_t>& out) {
-  out.reserve(out.size() + samples.size() * 2);
-  for (std::int16_t sample : samples) put16(out, static_cast<std::uint16_t>(sample));
+  const std::size_t at = out.size();
+  out.resize(at + samples.size() * 2);
+  if constexpr (std::endian::native == std::endian::little) {
+    if (!samples.empty()) std::memcpy(out.data() + at, samples.data(), samples.size() * 2);
+  } else {
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      const auto value = static_cast<std::uint16_t>(samples[i]);
+      out[at + 2 * i] = static_cast<std::uint8_t>(value & 0xFF);
+      out[at + 2 * i + 1] = static_cast<std::uint8_t>(value >> 8);
+    }
+  }
 }
 
 bool writeStereoWav(const std::string& path, std::span<const std::int16_t> samples, int rate, std::string& error) {

@@ -6,17 +6,31 @@
 //   - song length 0 plays order 0 once; above 256 it is 256; a restart
 //     position at or past the song length restarts at order 0;
 //   - instruments past 128 cannot be named by a cell and are not read;
-//   - cell notes 98..254 are taken as no note;
+//   - cell notes 98..254 are taken as no note (255, like 97, is a key-off);
 //   - a pattern's cells are decoded from its stated packed size and the next
 //     pattern follows that size; cells the data does not hold are empty, a
 //     pattern of 0 rows plays as one empty row;
-//   - envelope point counts above 12 are 12, values above 64 are 64, and a
-//     sustain or loop point index past the count switches that feature off;
+//   - envelope point counts above 12 are 12, volume envelope values above 64
+//     are 64 (panning values are kept: the panning is limited where it is
+//     used), and a sustain or loop point index past the count switches that
+//     feature off (a loop start after its end is kept: the replay jumps forward
+//     to it);
 //   - sample data that the file does not hold is cut off, a 16-bit sample's odd
 //     byte is skipped, and loops are clamped to the sample (an empty loop
 //     plays as no loop).
+// Memory: a file can only hold as many cells and frames as it has bytes, so
+// every byte of the file is turned into at most one pattern cell (5 bytes) or
+// one sample frame (2 bytes), wherever the stated sizes send the reading (an
+// instrument header size can send it back over data already loaded): once the
+// file's bytes are used up, further pattern data reads as empty and further
+// samples are cut off, as at the end of the file. Loading therefore needs at
+// most 5 bytes per byte of the file plus the fixed structures of the largest
+// song the header can declare (loadMemoryBound). A well-formed module never
+// reads a byte twice and loads in full. Allocation failures are reported as
+// errors, never thrown.
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "music/song_file.h"
 #include "music/xm_song.h"
@@ -52,19 +66,28 @@ std::uint32_t fileSize(SongFile* file) {
   return size;
 }
 
-bool fail(std::string* error, const std::string& message) {
-  if (error) *error = message;
+bool fail(std::string* error, const char* message) {
+  try {
+    if (error) *error = message;
+  } catch (const std::bad_alloc&) {
+    // No room even for the message: the failure itself is still reported.
+  }
   return false;
 }
 
-// Reads one packed pattern of `cellCount` cells from its `packedSize` bytes.
-// Stops at the end of the data or of the file, so a pattern that claims more
-// cells than the file holds costs no memory; the cells not read stay empty.
-void readPatternCells(SongFile* file, XmPattern& pattern, std::size_t cellCount, std::uint32_t packedSize) {
+bool fail(std::string* error, const std::string& message) { return fail(error, message.c_str()); }
+
+// Reads one packed pattern of `cellCount` cells from its `packedSize` bytes,
+// of which only the first `usable` count (the file may end sooner, or its
+// bytes be used up). Every cell takes at least one byte, so a pattern never
+// has more cells than bytes read; the cells not read stay empty. Returns the
+// bytes read.
+std::uint32_t readPatternCells(SongFile* file, XmPattern& pattern, std::size_t cellCount, std::uint32_t packedSize,
+                               std::uint32_t usable) {
   const std::uint32_t start = songFileTell(file);
-  pattern.cells.reserve(std::min<std::size_t>(cellCount, packedSize));
+  pattern.cells.reserve(std::min<std::size_t>(cellCount, usable));
   for (std::size_t i = 0; i < cellCount; ++i) {
-    if (songFileTell(file) - start >= packedSize) break;
+    if (songFileTell(file) - start >= usable) break;
     std::uint8_t b = 0;
     if (songFileRead(&b, 1, file) != 1) break;
     XmCell cell;
@@ -84,21 +107,25 @@ void readPatternCells(SongFile* file, XmPattern& pattern, std::size_t cellCount,
       cell.param = rest[3];
     }
     if (cell.note == 97) cell.note = 255;
-    else if (cell.note > 97) cell.note = 0;  // 98..255 in the file: no note
+    else if (cell.note > 97 && cell.note < 255) cell.note = 0;  // 98..254 in the file: no note; 255 stays a key-off
     if (cell.instrument > 128) cell.instrument = 0;
     pattern.cells.push_back(cell);
   }
+  const std::uint32_t read = songFileTell(file) - start;
   // The next pattern follows the stated data size, whatever the rows held.
   songFileSeek(file, static_cast<std::int32_t>(start + packedSize), 0);
+  return read;
 }
 
-void sanitiseEnvelope(std::uint8_t& count, std::array<EnvelopePoint, 12>& points, std::uint8_t& type,
-                      std::uint8_t sustain, std::uint8_t loopStart, std::uint8_t loopEnd) {
+// Bytes of sample data decoded at a time.
+constexpr std::uint32_t READ_CHUNK = 65536;
+
+void sanitiseEnvelope(std::uint8_t& count, std::uint8_t& type, std::uint8_t sustain, std::uint8_t loopStart,
+                      std::uint8_t loopEnd) {
   if (count > 12) count = 12;
-  for (EnvelopePoint& point : points) point.y = std::min<std::uint16_t>(point.y, 64);
   if (count < 2) type = 0;
   if (sustain >= count) type &= ~2;
-  if (loopStart >= count || loopEnd >= count || loopStart > loopEnd) type &= ~4;
+  if (loopStart >= count || loopEnd >= count) type &= ~4;
 }
 
 void clampLoop(XmSample& sample) {
@@ -127,7 +154,24 @@ const XmCell& XmSong::cellAt(const XmPattern& pattern, int rowIndex, int channel
   return index < pattern.cells.size() ? pattern.cells[index] : EMPTY_CELL;
 }
 
-bool parseXm(XmSong& song, SongFile* file, std::string* error) {
+std::uint64_t loadMemoryBound(std::uint64_t fileSize) {
+  // Per byte of the file: a 5-byte cell (a packed cell takes at least one
+  // byte) or a 2-byte frame (an 8-bit sample takes one byte a frame).
+  constexpr std::uint64_t PER_FILE_BYTE = sizeof(XmCell);
+  static_assert(sizeof(XmCell) >= 2 * sizeof(std::int16_t));
+  // The largest song the header can declare: 65535 stored patterns, 128
+  // instruments of 16 samples, each sample's padding frames and record.
+  constexpr std::uint64_t SAMPLES = 128 * 16;
+  constexpr std::uint64_t FIXED = sizeof(XmSong) + 65536 * sizeof(XmPattern) + 128 * sizeof(XmInstrument) +
+                                  SAMPLES * (sizeof(XmSample) + sizeof(std::unique_ptr<XmSample>) +
+                                             SAMPLE_PADDING_FRAMES * sizeof(std::int16_t) + sizeof(std::uint32_t)) +
+                                  READ_CHUNK + 16 * 1024;  // the decoding chunk, an error message
+  return PER_FILE_BYTE * fileSize + FIXED;
+}
+
+namespace {
+
+bool parseXmUnchecked(XmSong& song, SongFile* file, std::string* error) {
   static const char SIGNATURE[] = "Extended Module: ";
   char signature[17] = {};
   songFileSeek(file, 0, 0);
@@ -135,6 +179,8 @@ bool parseXm(XmSong& song, SongFile* file, std::string* error) {
     return fail(error, "not an XM module (the file does not start with \"Extended Module: \")");
   song.defaultGlobalVolume = 64;
   const std::uint32_t size = fileSize(file);
+  // The file's bytes not yet turned into cells or frames (see the top).
+  std::uint32_t unused = size;
 
   songFileSeek(file, 60, 0);
   std::uint8_t header[4 + 8 + 264];
@@ -169,12 +215,17 @@ bool parseXm(XmSong& song, SongFile* file, std::string* error) {
     XmPattern& pattern = song.patterns[static_cast<std::size_t>(p)];
     pattern.rows = readU16(patternHeader + 5);
     std::uint16_t packedSize = readU16(patternHeader + 7);
-    if (packedSize != 0)
-      readPatternCells(file, pattern, static_cast<std::size_t>(pattern.rows) * song.channelCount, packedSize);
+    if (packedSize != 0) {
+      const std::uint32_t position = songFileTell(file);
+      const std::uint32_t usable = std::min({std::uint32_t{packedSize}, position < size ? size - position : 0, unused});
+      unused -= std::min(unused, readPatternCells(file, pattern, static_cast<std::size_t>(pattern.rows) * song.channelCount,
+                                                  packedSize, usable));
+    }
   }
   for (int p = storedPatterns; p < song.patternsReferenced; ++p) song.patterns[static_cast<std::size_t>(p)].rows = 64;
 
   song.instruments.resize(static_cast<std::size_t>(song.instrumentCount));
+  std::vector<std::uint8_t> chunk;  // sample bytes being decoded
   for (XmInstrument& instrument : song.instruments) {
     std::uint32_t start = songFileTell(file);
     std::uint8_t sizeBytes[4];
@@ -216,13 +267,16 @@ bool parseXm(XmSong& song, SongFile* file, std::string* error) {
     instrument.autoVibratoDepth = settings[12];
     instrument.autoVibratoRate = settings[13];
     instrument.fadeout = static_cast<std::uint16_t>(readU16(settings + 14) * 2);
-    sanitiseEnvelope(instrument.volumePointCount, instrument.volumeEnvelope, instrument.volumeType,
-                     instrument.volumeSustain, instrument.volumeLoopStart, instrument.volumeLoopEnd);
-    sanitiseEnvelope(instrument.panPointCount, instrument.panEnvelope, instrument.panType, instrument.panSustain,
-                     instrument.panLoopStart, instrument.panLoopEnd);
+    for (EnvelopePoint& point : instrument.volumeEnvelope) point.y = std::min<std::uint16_t>(point.y, 64);
+    sanitiseEnvelope(instrument.volumePointCount, instrument.volumeType, instrument.volumeSustain,
+                     instrument.volumeLoopStart, instrument.volumeLoopEnd);
+    sanitiseEnvelope(instrument.panPointCount, instrument.panType, instrument.panSustain, instrument.panLoopStart,
+                     instrument.panLoopEnd);
     songFileSeek(file, static_cast<std::int32_t>(sampleHeaders), 0);
 
     std::vector<std::uint32_t> byteLengths;
+    byteLengths.reserve(sampleCount);
+    instrument.ownedSamples.reserve(sampleCount);
     for (int s = 0; s < sampleCount; ++s) {
       auto sample = std::make_unique<XmSample>();
       std::uint8_t sampleHeader[40];
@@ -262,28 +316,38 @@ bool parseXm(XmSong& song, SongFile* file, std::string* error) {
     for (int s = 0; s < sampleCount; ++s) {
       XmSample& sample = *instrument.ownedSamples[static_cast<std::size_t>(s)];
       std::uint32_t bytes = byteLengths[static_cast<std::size_t>(s)];
-      // Only what the file holds is loaded, so a header cannot make us
-      // allocate more than the file's size.
-      std::uint32_t position = songFileTell(file);
-      std::uint32_t available = position < size ? size - position : 0;
+      // Only what the file holds, and has not yet given, is loaded; the
+      // next sample's data still starts where the stated size puts it.
+      const std::uint32_t position = songFileTell(file);
+      const std::uint32_t next = static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{position} + bytes, size));
+      std::uint32_t available = std::min(position < size ? size - position : 0, unused);
       if (bytes > available) {
         bytes = available;
         sample.length = sample.bits == 16 ? bytes / 2 : bytes;
       }
+      unused -= bytes;
       if (sample.length == 0) {
         clampLoop(sample);
-        songFileSeek(file, static_cast<std::int32_t>(bytes), 1);
+        songFileSeek(file, static_cast<std::int32_t>(next), 0);
         continue;
       }
-      std::vector<std::uint8_t> raw(bytes);
-      readBytes(file, raw.data(), bytes);
       sample.data.assign(sample.length + SAMPLE_PADDING_FRAMES, 0);
+      if (chunk.empty()) chunk.resize(READ_CHUNK);
       std::int16_t sum = 0;
-      for (std::uint32_t i = 0; i < sample.length; ++i) {
-        std::uint16_t delta = sample.bits == 16 ? readU16(&raw[2 * i]) : static_cast<std::uint16_t>(raw[i] << 8);
-        sum = static_cast<std::int16_t>(static_cast<std::uint16_t>(sum) + delta);
-        sample.data[i] = sum;
+      std::uint32_t frame = 0;
+      for (std::uint32_t done = 0; done < bytes;) {
+        const std::uint32_t count = std::min(bytes - done, READ_CHUNK);  // even but for the last
+        readBytes(file, chunk.data(), count);
+        done += count;
+        const std::uint32_t frames = sample.bits == 16 ? count / 2 : count;
+        for (std::uint32_t i = 0; i < frames && frame < sample.length; ++i, ++frame) {
+          std::uint16_t delta =
+              sample.bits == 16 ? readU16(&chunk[2 * i]) : static_cast<std::uint16_t>(chunk[i] << 8);
+          sum = static_cast<std::int16_t>(static_cast<std::uint16_t>(sum) + delta);
+          sample.data[frame] = sum;
+        }
       }
+      songFileSeek(file, static_cast<std::int32_t>(next), 0);
       sample.bits = 16;
       clampLoop(sample);
       std::uint32_t end = sample.loopEnd();
@@ -294,14 +358,25 @@ bool parseXm(XmSong& song, SongFile* file, std::string* error) {
   return true;
 }
 
+}  // namespace
+
+bool parseXm(XmSong& song, SongFile* file, std::string* error) {
+  try {
+    return parseXmUnchecked(song, file, error);
+  } catch (const std::bad_alloc&) {
+    return fail(error, "not enough memory to load the module");
+  }
+}
+
 std::unique_ptr<XmSong> loadSong(const char* name, std::string* error) {
   std::unique_ptr<SongFile> file = songFileOpen(name);
   if (!file) {
-    if (error) *error = std::string("cannot open \"") + (name ? name : "") + "\"";
+    fail(error, std::string("cannot open \"") + (name ? name : "") + "\"");
     return nullptr;
   }
-  auto song = std::make_unique<XmSong>();
-  bool ok = parseXm(*song, file.get(), error);
+  std::unique_ptr<XmSong> song(new (std::nothrow) XmSong);
+  bool ok = song && parseXm(*song, file.get(), error);
+  if (!song) fail(error, "not enough memory to load the module");
   songFileClose(std::move(file));
   if (!ok) return nullptr;
   return song;
@@ -309,8 +384,13 @@ std::unique_ptr<XmSong> loadSong(const char* name, std::string* error) {
 
 std::unique_ptr<XmSong> loadSong(std::span<const std::uint8_t> bytes, std::string* error) {
   std::unique_ptr<SongFile> file = songFileOpenMemory(bytes);
-  auto song = std::make_unique<XmSong>();
-  bool ok = parseXm(*song, file.get(), error);
+  if (!file) {
+    fail(error, "not enough memory to load the module");
+    return nullptr;
+  }
+  std::unique_ptr<XmSong> song(new (std::nothrow) XmSong);
+  bool ok = song && parseXm(*song, file.get(), error);
+  if (!song) fail(error, "not enough memory to load the module");
   songFileClose(std::move(file));
   if (!ok) return nullptr;
   return song;

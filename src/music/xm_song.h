@@ -120,11 +120,16 @@ struct XmSong {
 };
 
 // Reads a whole module from `file` into `song`. False with a message in
-// `error` when the file cannot be played (see xm_loader.cpp for what is
-// rejected and what is repaired).
+// `error` when the file cannot be played or memory runs out (see
+// xm_loader.cpp for what is rejected and what is repaired).
 bool parseXm(XmSong& song, SongFile* file, std::string* error = nullptr);
 // Opens `name` through the registered file callbacks and parses it.
 std::unique_ptr<XmSong> loadSong(const char* name, std::string* error = nullptr);
 // Parses a module held in memory.
 std::unique_ptr<XmSong> loadSong(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
 // Releasing a song is its destructor; the owner stops playback first.
+
+// The most memory, in bytes, that loading a file of `fileSize` bytes ever has
+// allocated at once: 5 bytes per byte of the file plus the fixed structures of
+// the largest song an XM header can declare (about 2.4 MB).
+std::uint64_t loadMemoryBound(std::uint64_t fileSize);

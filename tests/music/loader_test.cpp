@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "allocation_counter.h"
 #include "fixtures.h"
 
 namespace {
@@ -196,17 +197,18 @@ TEST(Loader, InstrumentsEnvelopesAndSampleSlots) {
   EXPECT_EQ(song->instruments[2].samples[0]->length, 3u);  // read after an instrument without samples
 }
 
-TEST(Loader, UnplayableEnvelopeSettingsAreSwitchedOff) {
+TEST(Loader, UnplayableEnvelopeSettingsAreSwitchedOffTheRestKept) {
   xmwriter::Song written = basicSong();
   xmwriter::Instrument& instrument = written.instruments[0];
   instrument.volumeEnvelope = {{{0, 64}, {4, 200}, {8, 0}}, true, true, true, 7, 1, 9};  // indices past the count
-  instrument.panEnvelope = {{{0, 0}, {4, 64}}, true, false, true, 0, 1, 0};                // loop start after its end
+  instrument.panEnvelope = {{{0, 0}, {4, 200}}, true, false, true, 0, 1, 0};              // loop start after its end
   std::unique_ptr<XmSong> song = load(written);
   ASSERT_NE(song, nullptr);
   const XmInstrument& loaded = song->instruments[0];
   EXPECT_EQ(loaded.volumeType, 1);
-  EXPECT_EQ(loaded.volumeEnvelope[1].y, 64);  // values above 64 are 64
-  EXPECT_EQ(loaded.panType, 1);
+  EXPECT_EQ(loaded.volumeEnvelope[1].y, 64);  // volume values above 64 are 64
+  EXPECT_EQ(loaded.panType, 5);               // the loop stays: the replay jumps forward to its start
+  EXPECT_EQ(loaded.panEnvelope[1].y, 200);    // panning values are kept
 }
 
 struct CorruptCase {
@@ -279,16 +281,93 @@ TEST(Loader, RepairsHeaderValuesOutOfRange) {
   EXPECT_EQ(song->instrumentCount, 128);
 }
 
-TEST(Loader, CellNotesPastKeyOffAreNoNotes) {
-  xmwriter::Song written = basicSong();
-  written.patterns[0].storage = xmwriter::Pattern::Storage::Plain;
-  fixtures::cell(written, 0, 0, 0) = {98, 1, 0, 0, 0};
-  fixtures::cell(written, 0, 1, 0) = {96, 1, 0, 0, 0};
-  std::unique_ptr<XmSong> song = load(written);
+TEST(Loader, CellNotesBetweenKeyOffAnd255AreNoNotes) {
+  struct Case {
+    std::uint8_t inFile, loaded;
+  };
+  // Note bytes from 128 up can only be stored packed: plainly they would be a packing byte.
+  const Case cases[] = {{1, 1}, {96, 96}, {97, 255}, {98, 0}, {127, 0}, {200, 0}, {254, 0}, {255, 255}};
+  for (auto storage : {xmwriter::Pattern::Storage::Plain, xmwriter::Pattern::Storage::Packed}) {
+    const int count = storage == xmwriter::Pattern::Storage::Plain ? 5 : 8;
+    xmwriter::Song written = basicSong();
+    written.patterns[0].storage = storage;
+    for (int i = 0; i < count; ++i) fixtures::cell(written, 0, i, 0) = {cases[i].inFile, 1, 0, 0, 0};
+    std::unique_ptr<XmSong> song = load(written);
+    ASSERT_NE(song, nullptr);
+    for (int i = 0; i < count; ++i) {
+      EXPECT_EQ(song->cellAt(song->patterns[0], i, 0).note, cases[i].loaded) << int(cases[i].inFile);
+      EXPECT_EQ(song->cellAt(song->patterns[0], i, 0).instrument, 1);
+    }
+  }
+}
+
+// A module whose second instrument's header size sends the loader back to the
+// first instrument's sample header: every later instrument reads (and once
+// allocated) the same sample data again. `frames` 8-bit frames of data.
+std::vector<std::uint8_t> instrumentsReadingBackwards(int frames) {
+  xmwriter::Sample big;
+  big.sixteenBit = false;
+  for (int i = 0; i < frames; ++i) big.frames.push_back((i * 7) % 200 - 100);
+  xmwriter::Song written = basicSong(big);
+  written.instruments.push_back(xmwriter::singleSampleInstrument(fixtures::constantSample(1)));
+  fixtures::cell(written, 0, 0, 0) = {49, 1, 0, 0, 0};
+  fixtures::cell(written, 0, 4, 0) = {49, 100, 0, 0, 0};
+  std::vector<std::uint8_t> bytes = xmwriter::writeXm(written);
+  const std::size_t packed = bytes[xmwriter::OFFSET_FIRST_PATTERN + 7] | (bytes[xmwriter::OFFSET_FIRST_PATTERN + 8] << 8);
+  const std::size_t first = xmwriter::OFFSET_FIRST_PATTERN + 9 + packed;
+  const std::size_t second = first + 263 + 40 + static_cast<std::size_t>(frames);
+  const auto back = static_cast<std::uint32_t>(first + 263 - second);  // wraps: a step backwards
+  for (int i = 0; i < 4; ++i) bytes[second + i] = static_cast<std::uint8_t>(back >> (8 * i));
+  patch16(bytes, xmwriter::OFFSET_INSTRUMENT_COUNT, 128);
+  return bytes;
+}
+
+TEST(LoaderMemory, InstrumentsSentBackwardsLoadWithinTheBound) {
+  const int frames = 1 << 20;
+  std::vector<std::uint8_t> bytes = instrumentsReadingBackwards(frames);
+  allocationCounter::resetPeak();
+  const std::int64_t before = allocationCounter::liveBytes();
+  std::string error;
+  std::unique_ptr<XmSong> song = loadBytes(bytes, &error);
+  const std::int64_t peak = allocationCounter::peakBytes() - before;
+  ASSERT_NE(song, nullptr) << error;
+  RecordProperty("file_bytes", static_cast<int>(bytes.size()));
+  RecordProperty("peak_bytes", static_cast<int>(peak));
+  EXPECT_LE(static_cast<std::uint64_t>(peak), loadMemoryBound(bytes.size()));
+  // Without the bound all 128 instruments hold the 2 MiB of frames.
+  EXPECT_LT(peak, 4 * frames);
+  // What the file really holds plays: the first instrument in full, the one
+  // sent backwards gets the few bytes no sample took, the rest nothing.
+  ASSERT_EQ(song->instrumentCount, 128);
+  EXPECT_EQ(song->instruments[0].samples[0]->length, static_cast<std::uint32_t>(frames));
+  std::uint64_t later = 0;
+  for (int i = 1; i < 128; ++i)
+    for (int k = 0; k < song->instruments[i].sampleCount; ++k) later += song->instruments[i].samples[k]->length;
+  EXPECT_LT(later, bytes.size() - static_cast<std::size_t>(frames));
+  BlockRenderer renderer(*song);
+  std::vector<std::int16_t> pcm(2 * 44100);
+  renderer.renderBlock(pcm.data(), 44100);
+}
+
+TEST(LoaderMemory, WellFormedModulesNeedLittleMoreThanTheirFrames) {
+  // 16-bit and 8-bit samples, several patterns: the bound holds with room to spare.
+  xmwriter::Song written = basicSong(fixtures::rampSample(200000), 4);
+  xmwriter::Sample eight;
+  eight.sixteenBit = false;
+  eight.frames.assign(300000, 5);
+  written.instruments.push_back(xmwriter::singleSampleInstrument(eight));
+  written.patterns.resize(3);
+  written.orders = {0, 1, 2};
+  for (int p = 0; p < 3; ++p)
+    for (int row = 0; row < 64; ++row) fixtures::cell(written, p, row, row % 4) = {49, 1, 0x40, 4, 0x23};
+  std::vector<std::uint8_t> bytes = xmwriter::writeXm(written);
+  allocationCounter::resetPeak();
+  const std::int64_t before = allocationCounter::liveBytes();
+  std::unique_ptr<XmSong> song = loadBytes(bytes);
+  const std::int64_t peak = allocationCounter::peakBytes() - before;
   ASSERT_NE(song, nullptr);
-  EXPECT_EQ(song->cellAt(song->patterns[0], 0, 0).note, 0);
-  EXPECT_EQ(song->cellAt(song->patterns[0], 0, 0).instrument, 1);
-  EXPECT_EQ(song->cellAt(song->patterns[0], 1, 0).note, 96);
+  EXPECT_LE(static_cast<std::uint64_t>(peak), loadMemoryBound(bytes.size()));
+  EXPECT_EQ(song->instruments[1].samples[0]->length, 300000u);
 }
 
 TEST(Loader, SampleDataTheFileDoesNotHoldIsCutOff) {

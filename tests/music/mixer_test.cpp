@@ -219,6 +219,103 @@ INSTANTIATE_TEST_SUITE_P(
                       StrayCase{"TinyStep", loopPingPong, 22, 1, 1.0 / 4294967296.0}),
     fixtures::CaseName());
 
+// The lowest pitch the replay produces is 100 Hz (see updateVoice): at 44100 Hz
+// a step of 0 + 9739154 / 2^32 frames.
+constexpr std::uint32_t LOWEST_STEP_FRACTION = static_cast<std::uint32_t>((std::uint64_t{100} << 32) / 44100);
+
+TEST(Mixer, BackwardPassWithAnOddStepEndsOnItsLastReadAboveTheLoopStart) {
+  // Position exactly 51 steps above frame 0 with an odd step: the reads fall
+  // one unit a frame faster than the position, so the 52nd frame of the
+  // ideal series would read below frame 0.
+  for (std::uint8_t mode : {loopPingPong, loopForward}) {
+    XmSample sample = rampSample(64, mode, 0, 4);
+    Mixer mixer;
+    VoiceSlot& voice = startSteady(mixer, sample);
+    voice.stepInteger = 0;
+    voice.stepFraction = 0x10000001;
+    voice.direction = 2;
+    voice.position = 3;
+    voice.fraction = 0x30000033;
+    std::vector<float> out = mix(mixer, 100);
+    for (float value : out) ASSERT_TRUE(value >= 0.0f && value <= 3.0f) << value;
+    EXPECT_EQ(voice.direction, 1);  // turned at the loop start
+    EXPECT_LT(voice.position, 4u);
+  }
+}
+
+struct LongPlayCase {
+  const char* name;
+  std::uint8_t mode;
+  std::uint32_t loopStart;
+  std::uint32_t stepInteger, stepFraction;
+};
+
+class LongPlayTest : public ::testing::TestWithParam<LongPlayCase> {};
+
+TEST_P(LongPlayTest, NoReadLeavesTheSample) {
+  // Ten seconds of eight voices that start at different points of the
+  // sample; the sanitizer build checks every read, and a read below frame 0
+  // (which wraps to the top of the address range) faults in any build.
+  const LongPlayCase& c = GetParam();
+  const std::uint32_t loopLength = c.mode == loopNone ? 0 : 4;
+  XmSample sample = rampSample(40, c.mode, c.loopStart, loopLength);
+  Mixer mixer;
+  for (int k = 0; k < 8; ++k) {
+    VoiceSlot& voice = mixer.slot(k);
+    voice.sample = &sample;
+    voice.targetLeft = voice.targetRight = 200;
+    voice.stepInteger = c.stepInteger;
+    voice.stepFraction = c.stepFraction;
+    voice.position = c.mode == loopNone ? static_cast<std::uint32_t>(k) : c.loopStart + static_cast<std::uint32_t>(k) % 4;
+    voice.fraction = 0x9E3779B9u * static_cast<std::uint32_t>(k + 1);
+    voice.direction = 1 + k % 2;
+    const std::uint64_t step = (std::uint64_t{c.stepInteger} << 32) | c.stepFraction;
+    if (voice.direction == 2 && step * 4 < (std::uint64_t{loopLength} << 32)) {
+      // Backward from a whole number of steps above the loop start: the
+      // ideal series lands exactly on it, the reads below it.
+      const std::uint64_t start = (std::uint64_t{c.loopStart} << 32) + step * static_cast<std::uint64_t>(k / 2 + 1);
+      voice.position = static_cast<std::uint32_t>(start >> 32);
+      voice.fraction = static_cast<std::uint32_t>(start);
+    }
+  }
+  std::vector<float> buffer(2 * 884);
+  for (int block = 0; block < 500; ++block) {
+    std::fill(buffer.begin(), buffer.end(), 0.0f);
+    mixer.mixVoices(buffer.data(), 884);
+    for (int k = 0; k < 8; ++k) {
+      const VoiceSlot& voice = mixer.slot(k);
+      if (!voice.sample) continue;
+      ASSERT_LE(voice.position, sample.length) << k << " " << block;
+      if (c.mode != loopNone) {
+        ASSERT_GE(voice.position, c.loopStart) << k << " " << block;
+        ASSERT_LT(voice.position, c.loopStart + loopLength) << k << " " << block;
+      }
+    }
+    for (float value : buffer) ASSERT_TRUE(std::fabs(value) <= 8 * 40.0f) << value;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LongPlayTest,
+    ::testing::Values(
+        LongPlayCase{"PingPongAt0LowestStep", loopPingPong, 0, 0, LOWEST_STEP_FRACTION},
+        LongPlayCase{"PingPongAt0LowestOddStep", loopPingPong, 0, 0, LOWEST_STEP_FRACTION + 1},
+        LongPlayCase{"PingPongAt0OddStep", loopPingPong, 0, 0, 0x10000001},
+        LongPlayCase{"PingPongAt0OddStepAboveOne", loopPingPong, 0, 1, 0x00000001},
+        LongPlayCase{"PingPongAt0EvenStep", loopPingPong, 0, 2, 0x80000000},
+        LongPlayCase{"PingPongAt20LowestStep", loopPingPong, 20, 0, LOWEST_STEP_FRACTION},
+        LongPlayCase{"PingPongAt20LowestOddStep", loopPingPong, 20, 0, LOWEST_STEP_FRACTION + 3},
+        LongPlayCase{"PingPongAt20OddStepAboveOne", loopPingPong, 20, 3, 0x12345679},
+        LongPlayCase{"ForwardAt0LowestStep", loopForward, 0, 0, LOWEST_STEP_FRACTION},
+        LongPlayCase{"ForwardAt0LowestOddStep", loopForward, 0, 0, LOWEST_STEP_FRACTION + 1},
+        LongPlayCase{"ForwardAt0OddStepAboveOne", loopForward, 0, 1, 0x00000001},
+        LongPlayCase{"ForwardAt20LowestOddStep", loopForward, 20, 0, LOWEST_STEP_FRACTION + 3},
+        LongPlayCase{"ForwardAt20EvenStep", loopForward, 20, 2, 0x80000000},
+        LongPlayCase{"NoLoopLowestStep", loopNone, 0, 0, LOWEST_STEP_FRACTION},
+        LongPlayCase{"NoLoopLowestOddStep", loopNone, 0, 0, LOWEST_STEP_FRACTION + 1},
+        LongPlayCase{"NoLoopOddStepAboveOne", loopNone, 0, 1, 0x00000001}),
+    fixtures::CaseName());
+
 struct ConvertCase {
   float in;
   std::int16_t out;
@@ -247,6 +344,43 @@ TEST(ConvertBlock, IgnoresEmptyRequests) {
   Mixer::convertBlock(nullptr, in.data(), 2);
   Mixer::convertBlock(out.data(), nullptr, 2);
   EXPECT_EQ(out, std::vector<std::int16_t>(4, 7));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MixKernels, EveryAvailableKernelGivesTheSameBits) {
+  if (!Mixer::kernelAvailable(MixKernel::Avx2)) GTEST_SKIP() << "no AVX2 here: only the portable kernel runs";
+  // Ramps, steady runs, both loop kinds and directions, steps above and below 1.
+  XmSample wave = rampSample(4000, loopPingPong, 700, 2500);
+  for (std::uint32_t i = 0; i < 4000; ++i) wave.data[i] = static_cast<std::int16_t>(9000 * std::sin(i * 0.37) + (i % 7) * 300);
+  wave.data[3200] = wave.data[3199];
+  XmSample forward = wave;
+  forward.loopMode = loopForward;
+  forward.data[3200] = forward.data[700];
+  for (const XmSample* sample : {&wave, &forward}) {
+    for (double step : {0.0022675, 0.19, 0.7372, 1.0, 1.5, 2.123456789, 7.3}) {
+      Mixer kernels[2];
+      ASSERT_TRUE(kernels[0].useKernel(MixKernel::Portable));
+      ASSERT_TRUE(kernels[1].useKernel(MixKernel::Avx2));
+      std::vector<float> outputs[2];
+      for (int k = 0; k < 2; ++k) {
+        VoiceSlot& voice = startSteady(kernels[k], *sample, step);
+        voice.fraction = 0x9E3779B9;
+        voice.levelLeft = 0;  // ramps up first
+        voice.targetRight = 77;
+        for (int call = 0; call < 40; ++call) {
+          if (call % 9 == 4) voice.targetLeft = (voice.targetLeft * 7 + 31) % 256;  // a new ramp now and then
+          std::vector<float> part = mix(kernels[k], 300 + 37 * call);
+          outputs[k].insert(outputs[k].end(), part.begin(), part.end());
+        }
+      }
+      ASSERT_EQ(outputs[0], outputs[1]) << step;
+      EXPECT_EQ(kernels[0].slot(0).position, kernels[1].slot(0).position);
+      EXPECT_EQ(kernels[0].slot(0).fraction, kernels[1].slot(0).fraction);
+    }
+  }
 }
 
 }  // namespace

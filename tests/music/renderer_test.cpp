@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <sys/wait.h>
+
 #include "fixtures.h"
 
 namespace {
@@ -112,6 +114,15 @@ class XmRenderTool : public ::testing::Test {
     std::ifstream file(output);
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   }
+  // Runs with `redirections` (e.g. "< in > out"); the exit code, or -1 when a signal ended it.
+  int exitCode(const std::string& arguments) {
+    int status = std::system((std::string(XMRENDER_PATH) + " " + arguments).c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string readText(const std::string& path) {
+    std::ifstream file(path);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  }
   std::vector<std::uint8_t> readFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -185,6 +196,66 @@ TEST_F(XmRenderTool, RejectsAFileThatIsNotAModuleAndLeavesNoOutput) {
   printed = run(directory + "missing.xm " + wav, &status);
   EXPECT_NE(status, 0);
   EXPECT_FALSE(std::ifstream(wav).good());
+}
+
+struct BadCallCase {
+  const char* name;
+  const char* arguments;  // DIR is the test's temporary folder, MODULE a valid module
+  const char* message;
+};
+
+TEST_F(XmRenderTool, EveryWrongCallEndsWithAMessageAndExitCode1) {
+  std::string module = directory + "valid.xm";
+  ASSERT_TRUE(xmwriter::saveXm(fixtures::basicSong(), module));
+  const BadCallCase cases[] = {
+      {"DirectoryAsInput", "DIR out.wav", "Is a directory"},
+      {"DirectoryAsOutput", "MODULE DIR", "Is a directory"},
+      {"MissingInput", "DIR/none.xm out.wav", "No such file"},
+      {"OutputInAMissingFolder", "MODULE DIR/none/out.wav", "No such file"},
+      {"UnknownOption", "--loud MODULE out.wav", "unknown option --loud"},
+      {"SecondsWithoutANumber", "MODULE out.wav --seconds", "--seconds needs"},
+      {"SecondsNotANumber", "--seconds=soon MODULE out.wav", "not \"soon\""},
+      {"OneFileOnly", "MODULE", "usage:"},
+      {"TimelineIntoTheWav", "--timeline MODULE -", "--timeline"},
+  };
+  for (const BadCallCase& c : cases) {
+    std::string arguments = c.arguments;
+    for (std::size_t at; (at = arguments.find("DIR")) != std::string::npos;) arguments.replace(at, 3, directory.substr(0, directory.size() - 1));
+    for (std::size_t at; (at = arguments.find("MODULE")) != std::string::npos;) arguments.replace(at, 6, module);
+    std::string errors = directory + "errors.txt";
+    EXPECT_EQ(exitCode(arguments + " > /dev/null 2> " + errors), 1) << c.name;
+    EXPECT_NE(readText(errors).find(c.message), std::string::npos) << c.name << ": " << readText(errors);
+  }
+}
+
+TEST_F(XmRenderTool, HelpAndVersionGoToStandardOutput) {
+  std::string out = directory + "help.txt", errors = directory + "help_errors.txt";
+  for (const char* option : {"--help", "-h"}) {
+    EXPECT_EQ(exitCode(std::string(option) + " > " + out + " 2> " + errors), 0);
+    EXPECT_EQ(readText(out).rfind("usage: xmrender", 0), 0u) << readText(out);
+    EXPECT_EQ(readText(errors), "");
+  }
+  EXPECT_EQ(exitCode("--version > " + out + " 2> " + errors), 0);
+  EXPECT_EQ(readText(out).rfind("xmrender ", 0), 0u);
+  EXPECT_GT(readText(out).size(), std::string("xmrender \n").size());
+  EXPECT_EQ(readText(errors), "");
+}
+
+TEST_F(XmRenderTool, DashReadsStandardInputAndWritesStandardOutput) {
+  std::string module = directory + "piped.xm", wav = directory + "piped.wav", direct = directory + "direct.wav";
+  ASSERT_TRUE(xmwriter::saveXm(busySong(), module));
+  EXPECT_EQ(exitCode("--seconds=0.5 - - < " + module + " > " + wav), 0);
+  EXPECT_EQ(exitCode("--seconds 0.5 -- " + module + " " + direct), 0);
+  std::vector<std::uint8_t> piped = readFile(wav);
+  ASSERT_GE(piped.size(), 44u);
+  EXPECT_EQ(u32(piped, 40), 22050u * 4);  // a seekable standard output gets the real sizes
+  EXPECT_EQ(piped, readFile(direct));
+  // Into a pipe the sizes stay "unknown" and the data follows.
+  EXPECT_EQ(exitCode("--seconds 0.5 " + module + " - | cat > " + wav), 0);
+  piped = readFile(wav);
+  ASSERT_EQ(piped.size(), 44u + 22050u * 4);
+  EXPECT_EQ(u32(piped, 40), 0xFFFFFFFFu - 36);
+  EXPECT_TRUE(std::equal(piped.begin() + 44, piped.end(), readFile(direct).begin() + 44));
 }
 
 }  // namespace

@@ -68,6 +68,45 @@ TEST(Position, SongContinuesAtTheRestartPositionAfterTheLastOrder) {
   EXPECT_EQ(visited, expected);
 }
 
+TEST(Position, BreakToARowPastTheTargetPatternPlaysItFromRow0) {
+  xmwriter::Song written = basicSong();
+  written.speed = 1;
+  written.patterns.resize(2);
+  written.patterns[0].rows = 4;
+  written.patterns[1].rows = 6;
+  written.orders = {0, 1, 0};
+  cell(written, 0, 1, 0) = {0, 0, 0, 0xD, 0x40};  // row 40 of a 6-row pattern
+  Player player(written);
+  std::vector<std::pair<int, int>> visited;
+  for (int tick = 0; tick < 12; ++tick) {
+    player.ticks(1);
+    visited.emplace_back(player.song->order, player.replay.playingRow());
+  }
+  std::vector<std::pair<int, int>> expected = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {1, 2}, {1, 3},
+                                               {1, 4}, {1, 5}, {2, 0}, {2, 1}, {0, 0}, {0, 1}};
+  EXPECT_EQ(visited, expected);
+}
+
+TEST(Position, PatternLoopToARowPastThePatternLoopsFromRow0) {
+  xmwriter::Song written = basicSong();
+  written.speed = 1;
+  written.patterns.resize(2);
+  written.patterns[0].rows = 8;
+  written.patterns[1].rows = 4;
+  written.orders = {0, 1};
+  cell(written, 0, 6, 0) = {0, 0, 0, 0xE, 0x60};  // loop mark at row 6
+  cell(written, 1, 2, 0) = {0, 0, 0, 0xE, 0x61};  // loop once, in a 4-row pattern
+  Player player(written);
+  player.ticks(8);
+  std::vector<std::pair<int, int>> visited;
+  for (int tick = 0; tick < 8; ++tick) {
+    player.ticks(1);
+    visited.emplace_back(player.song->order, player.replay.playingRow());
+  }
+  std::vector<std::pair<int, int>> expected = {{1, 0}, {1, 1}, {1, 2}, {1, 0}, {1, 1}, {1, 2}, {1, 3}, {0, 0}};
+  EXPECT_EQ(visited, expected);
+}
+
 struct EnvelopeCase {
   const char* name;
   std::vector<xmwriter::EnvelopePoint> points;
@@ -102,7 +141,61 @@ INSTANTIATE_TEST_SUITE_P(
         EnvelopeCase{"HoldsAtSustainUntilReleased", {{0, 64}, {4, 32}, {8, 0}}, true, false, 1, 0, 0, 2,
                      {64, 56, 48, 40, 32, 32, 32, 24, 16, 8, 0, 0}},
         EnvelopeCase{"LoopEndingOnTheLastPointNeverFinishes", {{0, 0}, {2, 64}, {4, 0}}, false, true, 0, 0, 2, -1,
-                     {0, 32, 64, 32, 0, 32, 64, 32, 0, 32}}),
+                     {0, 32, 64, 32, 0, 32, 64, 32, 0, 32}},
+        // Arriving at the loop end (point 1) jumps forward to the loop start (point 2) and goes on from there.
+        EnvelopeCase{"LoopStartAfterItsEndJumpsForward", {{0, 64}, {2, 32}, {4, 16}, {6, 0}}, false, true, 0, 2, 1, -1,
+                     {64, 48, 16, 8, 0, 0, 0}}),
+    fixtures::CaseName());
+
+TEST(KeyOff, NoteByte255InTheFileReleasesLike97) {
+  for (std::uint8_t release : {std::uint8_t{97}, std::uint8_t{255}}) {
+    xmwriter::Song written = basicSong();
+    cell(written, 0, 0, 0) = {49, 1, 0, 0, 0};
+    cell(written, 0, 1, 0).note = release;
+    Player player(written);
+    player.ticks(3);
+    EXPECT_EQ(player.channel().keyOff, 0);
+    EXPECT_GT(player.voice().volume, 0);
+    player.ticks(1);
+    EXPECT_EQ(player.channel().keyOff, 1) << int(release);
+    EXPECT_EQ(player.voice().volume, 0) << int(release);  // no volume envelope: silent at once
+    EXPECT_EQ(player.channel().note, 48);                 // the note itself is kept
+  }
+}
+
+struct PanEnvelopeCase {
+  const char* name;
+  std::uint8_t samplePanning;
+  std::vector<xmwriter::EnvelopePoint> points;
+  std::vector<int> pans;  // the voice's panning after each tick
+};
+
+class PanEnvelopeTest : public ::testing::TestWithParam<PanEnvelopeCase> {};
+
+TEST_P(PanEnvelopeTest, PanningFollowsTheEnvelopeBeyond64) {
+  const PanEnvelopeCase& c = GetParam();
+  xmwriter::Sample sample = fixtures::constantSample(1000);
+  sample.panning = c.samplePanning;
+  xmwriter::Song written = basicSong(sample);
+  written.instruments[0].panEnvelope = {c.points, true, false, false, 0, 0, 0};
+  cell(written, 0, 0, 0) = {49, 1, 0, 0, 0};
+  Player player(written);
+  std::vector<int> pans;
+  for (std::size_t i = 0; i < c.pans.size(); ++i) {
+    player.ticks(1);
+    pans.push_back(player.voice().pan);
+  }
+  EXPECT_EQ(pans, c.pans);
+}
+
+// With panning 40 the envelope moves the panning by (output - 32) once: 40 + output - 32.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PanEnvelopeTest,
+    ::testing::Values(PanEnvelopeCase{"Flat100", 40, {{0, 100}, {4, 100}}, {108, 108, 108, 108, 108, 108}},
+                      PanEnvelopeCase{"RisingTo200", 40, {{0, 64}, {4, 200}}, {72, 106, 140, 174, 208, 208}},
+                      PanEnvelopeCase{"LimitedTo255", 128, {{0, 64}, {2, 1000}}, {255, 255, 255, 255}},
+                      // 16.16 values of points past 32767 wrap in 32 bits: defined, and limited to 0..255.
+                      PanEnvelopeCase{"HighestPoint", 40, {{0, 0}, {2, 65535}, {4, 0}}, {8, 255, 7, 255, 8, 8}}),
     fixtures::CaseName());
 
 TEST(KeyOff, ReleasedNoteWithoutEnvelopeIsSilentAtOnce) {
@@ -239,6 +332,23 @@ TEST(Periods, LinearAndAmigaTables) {
   Player playing(written);
   playing.ticks(1);
   EXPECT_NEAR(playing.step(), (14317056 / 1712) / 44100.0, 1e-9);
+}
+
+TEST(Periods, TheLowestPitchIs100Hz) {
+  // Portamento down without limit on the lowest note, with both tables: the
+  // step the mixer gets bottoms out at 100 / 44100 (the mixer's bounds tests
+  // start from this step).
+  for (bool linear : {true, false}) {
+    xmwriter::Song written = basicSong();
+    written.linearFrequencies = linear;
+    written.speed = 31;
+    for (int row = 0; row < 64; ++row) cell(written, 0, row, 0) = {0, 0, 0, 2, 0xFF};
+    cell(written, 0, 0, 0) = {1, 1, 0, 2, 0xFF};
+    Player player(written);
+    player.ticks(31 * 64);
+    EXPECT_EQ(player.voice().stepInteger, 0u) << linear;
+    EXPECT_EQ(player.voice().stepFraction, static_cast<std::uint32_t>((std::uint64_t{100} << 32) / 44100)) << linear;
+  }
 }
 
 struct AutoVibratoCase {

@@ -1,13 +1,20 @@
-// xmrender IN.xm OUT.wav [--seconds S] [--timeline]
-// Renders an XM module with our loader, replay and mixer to a 44100 Hz 16-bit
-// stereo WAV file, until the song returns to a position it has already played,
-// or S seconds, or 20 minutes. --timeline prints every order start.
+// xmrender: renders an XM module with our loader, replay and mixer to a
+// 44100 Hz 16-bit stereo WAV file, until the song returns to a position it
+// has already played, or S seconds, or 20 minutes. --timeline prints every
+// order start. Conventions of command-line audio tools: "-" for standard
+// input or output, "--" ends the options, --name=value or --name value,
+// messages on standard error prefixed with the program name, exit code 0 on
+// success and 1 on any failure. No input, however wrong, ends in an
+// exception or a signal.
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <cstring>
+#include <exception>
+#include <new>
 #include <span>
 #include <string>
 #include <unordered_set>
@@ -21,59 +28,126 @@ namespace {
 constexpr int RATE = 44100;
 constexpr std::int64_t MAX_FRAMES = std::int64_t{20} * 60 * RATE;
 constexpr int BLOCK_FRAMES = 4096;
+constexpr const char* USAGE =
+    "usage: xmrender [options] IN.xm OUT.wav\n"
+    "Renders an XM module to a 44100 Hz 16-bit stereo WAV file, until the song\n"
+    "comes back to a position it has already played (at most 20 minutes).\n"
+    "IN or OUT may be - for standard input or output.\n"
+    "\n"
+    "options:\n"
+    "  --seconds S   render S seconds at most\n"
+    "  --timeline    print \"order <o> row 0 at <seconds>\" at every order start\n"
+    "  -h, --help    show this help and exit\n"
+    "  --version     show the version and exit\n";
 
-int usage() {
-  std::fprintf(stderr, "usage: xmrender IN.xm OUT.wav [--seconds S] [--timeline]\n");
+int fail(const std::string& message) {
+  std::fprintf(stderr, "xmrender: %s\n", message.c_str());
   return 1;
 }
 
-}  // namespace
+int usageError(const std::string& message) {
+  std::fprintf(stderr, "xmrender: %s\nTry 'xmrender --help' for more information.\n", message.c_str());
+  return 1;
+}
 
-int main(int argc, char** argv) {
-  std::string inputPath, outputPath;
+// A write to a closed pipe (xmrender OUT.wav | head) fails with an error
+// instead of ending the process.
+#if defined(SIGPIPE)
+void ignoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
+#else
+void ignoreBrokenPipes() {}
+#endif
+
+std::string systemError() { return std::strerror(errno); }
+
+// The whole of `path` ("-": standard input); false with a message when it cannot be read.
+bool readAll(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
+  const bool standardInput = path == "-";
+  std::FILE* input = standardInput ? stdin : std::fopen(path.c_str(), "rb");
+  if (!input) {
+    error = "cannot read " + path + ": " + systemError();
+    return false;
+  }
+  std::vector<std::uint8_t> chunk(1 << 16);
+  for (;;) {
+    std::size_t got = std::fread(chunk.data(), 1, chunk.size(), input);
+    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
+    if (got < chunk.size()) break;
+  }
+  const bool failed = std::ferror(input) != 0;
+  if (failed) error = "cannot read " + (standardInput ? std::string("standard input") : path) + ": " + systemError();
+  if (!standardInput) std::fclose(input);
+  return !failed;
+}
+
+struct Options {
+  std::string input, output;
   double seconds = -1.0;
   bool timeline = false;
+};
+
+// 0: go on; otherwise the exit code (help and version print and end here).
+int parseArguments(int argc, char** argv, Options& options, int& exitCode) {
+  std::vector<std::string> files;
+  bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     std::string argument = argv[i];
-    if (argument == "--timeline") {
-      timeline = true;
+    if (optionsEnded || argument == "-" || argument.empty() || argument[0] != '-') {
+      files.push_back(argument);
+      continue;
+    }
+    std::string value;
+    bool hasValue = false;
+    if (std::size_t equals = argument.find('='); argument.rfind("--", 0) == 0 && equals != std::string::npos) {
+      value = argument.substr(equals + 1);
+      argument = argument.substr(0, equals);
+      hasValue = true;
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+    } else if ((argument == "-h" || argument == "--help") && !hasValue) {
+      std::fputs(USAGE, stdout);
+      return exitCode = 0, 1;
+    } else if (argument == "--version" && !hasValue) {
+      std::printf("xmrender %s\n", XMRENDER_VERSION);
+      return exitCode = 0, 1;
+    } else if (argument == "--timeline" && !hasValue) {
+      options.timeline = true;
     } else if (argument == "--seconds") {
-      if (i + 1 >= argc) return usage();
-      char* end = nullptr;
-      seconds = std::strtod(argv[++i], &end);
-      if (!end || *end != '\0' || !(seconds >= 0.0)) {
-        std::fprintf(stderr, "xmrender: --seconds needs a number of seconds, not \"%s\"\n", argv[i]);
-        return 1;
+      if (!hasValue) {
+        if (i + 1 >= argc) return exitCode = usageError("--seconds needs a number of seconds"), 1;
+        value = argv[++i];
       }
-    } else if (!argument.empty() && argument[0] == '-' && argument != "-") {
-      std::fprintf(stderr, "xmrender: unknown option %s\n", argument.c_str());
-      return usage();
-    } else if (inputPath.empty()) {
-      inputPath = argument;
-    } else if (outputPath.empty()) {
-      outputPath = argument;
+      char* end = nullptr;
+      options.seconds = std::strtod(value.c_str(), &end);
+      if (value.empty() || !end || *end != '\0' || !(options.seconds >= 0.0))
+        return exitCode = usageError("--seconds needs a number of seconds, not \"" + value + "\""), 1;
     } else {
-      return usage();
+      return exitCode = usageError("unknown option " + argument), 1;
     }
   }
-  if (inputPath.empty() || outputPath.empty()) return usage();
+  if (files.size() != 2) {
+    std::fputs(USAGE, stderr);
+    return exitCode = 1, 1;
+  }
+  options.input = files[0];
+  options.output = files[1];
+  if (options.timeline && options.output == "-")
+    return exitCode = usageError("--timeline prints to standard output, which holds the WAV file here"), 1;
+  return 0;
+}
 
-  std::ifstream input(inputPath, std::ios::binary);
-  if (!input) {
-    std::fprintf(stderr, "xmrender: cannot read %s\n", inputPath.c_str());
-    return 1;
-  }
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+int render(const Options& options) {
+  std::vector<std::uint8_t> bytes;
   std::string error;
+  if (!readAll(options.input, bytes, error)) return fail(error);
   std::unique_ptr<XmSong> song = loadSong(std::span<const std::uint8_t>(bytes), &error);
-  if (!song) {
-    std::fprintf(stderr, "xmrender: %s: %s\n", inputPath.c_str(), error.c_str());
-    return 1;
-  }
+  if (!song) return fail((options.input == "-" ? "standard input" : options.input) + ": " + error);
+  bytes = {};  // the song holds what it needs
 
   std::int64_t limit = MAX_FRAMES;
-  if (seconds >= 0.0 && seconds * RATE < static_cast<double>(MAX_FRAMES))
-    limit = static_cast<std::int64_t>(seconds * RATE + 0.5);
+  if (options.seconds >= 0.0 && options.seconds * RATE < static_cast<double>(MAX_FRAMES))
+    limit = static_cast<std::int64_t>(options.seconds * RATE + 0.5);
 
   BlockRenderer renderer(*song, RATE);
   renderer.reset();
@@ -93,17 +167,17 @@ int main(int argc, char** argv) {
       stopFrame = event.frame;  // back at a position already played
       return;
     }
-    if (timeline && event.order != lastOrder)
+    if (options.timeline && event.order != lastOrder)
       std::printf("order %d row %d at %.3f\n", event.order, event.row, static_cast<double>(event.frame) / RATE);
     lastOrder = event.order;
   });
 
-  std::FILE* output = std::fopen(outputPath.c_str(), "wb");
-  if (!output) {
-    std::fprintf(stderr, "xmrender: cannot write %s\n", outputPath.c_str());
-    return 1;
-  }
-  std::vector<std::uint8_t> header = stereoWavHeader(0, RATE);
+  const bool standardOutput = options.output == "-";
+  std::FILE* output = standardOutput ? stdout : std::fopen(options.output.c_str(), "wb");
+  if (!output) return fail("cannot write " + options.output + ": " + systemError());
+  const std::string outputName = standardOutput ? "standard output" : options.output;
+  // Sizes of an unknown length until the end patches them (a pipe keeps them).
+  std::vector<std::uint8_t> header = stereoWavHeader(0xFFFFFFFFu - 36, RATE);
   bool ok = std::fwrite(header.data(), 1, header.size(), output) == header.size();
   std::vector<std::int16_t> block(2 * BLOCK_FRAMES);
   std::vector<std::uint8_t> little;
@@ -114,20 +188,45 @@ int main(int argc, char** argv) {
     if (stopFrame >= 0) frames = static_cast<int>(stopFrame - written);
     little.clear();
     appendLittleEndian(std::span<const std::int16_t>(block.data(), 2 * static_cast<std::size_t>(frames)), little);
-    ok = std::fwrite(little.data(), 1, 4 * static_cast<std::size_t>(frames), output) ==
-         4 * static_cast<std::size_t>(frames);
+    ok = std::fwrite(little.data(), 1, little.size(), output) == little.size();
     written += frames;
   }
-  if (ok) {
+  int writeErrno = ok ? 0 : errno;
+  if (ok && std::fseek(output, 0, SEEK_SET) == 0) {
     header = stereoWavHeader(static_cast<std::uint32_t>(written * 4), RATE);
-    ok = std::fseek(output, 0, SEEK_SET) == 0 && std::fwrite(header.data(), 1, header.size(), output) == header.size();
+    ok = std::fwrite(header.data(), 1, header.size(), output) == header.size();
+    if (!ok) writeErrno = errno;
   }
-  ok = std::fclose(output) == 0 && ok;
+  if (std::fflush(output) != 0 && ok) {
+    ok = false;
+    writeErrno = errno;
+  }
+  if (!standardOutput && std::fclose(output) != 0 && ok) {
+    ok = false;
+    writeErrno = errno;
+  }
   if (!ok) {
-    std::fprintf(stderr, "xmrender: writing %s failed\n", outputPath.c_str());
-    std::remove(outputPath.c_str());
-    return 1;
+    if (!standardOutput) std::remove(options.output.c_str());
+    return fail("writing " + outputName + " failed: " + std::strerror(writeErrno));
   }
-  std::fflush(stdout);
+  if (std::fflush(stdout) != 0) return fail(std::string("writing the timeline failed: ") + systemError());
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ignoreBrokenPipes();
+  try {
+    Options options;
+    int exitCode = 0;
+    if (parseArguments(argc, argv, options, exitCode) != 0) return exitCode;
+    return render(options);
+  } catch (const std::bad_alloc&) {
+    return fail("out of memory");
+  } catch (const std::exception& exception) {
+    return fail(exception.what());
+  } catch (...) {
+    return fail("unexpected failure");
+  }
 }
