@@ -166,33 +166,35 @@ INSTANTIATE_TEST_SUITE_P(Ranges, MathsAccuracy, ::testing::ValuesIn(RANGES));
 
 // Doubles next to multiples of pi/2: the reduced argument is tiny and almost
 // all of its bits come from far down pi's expansion. Both reductions (the
-// short one below 2^20 and the long one above) and their boundary.
+// short one below 2^20 and the long one above) and their boundary. The value
+// before rounding must keep its accuracy here too.
 TEST(MathsReduction, DoublesNearestToMultiplesOfHalfPiAreCorrectlyRounded) {
   const Quad halfPi = quad_reference::pi() / 2;
   SampleArguments arguments(7);
   int checked = 0;
+  double worst = 0.0;
+  auto check = [&](double x) {
+    for (const Function* f : {&SIN, &COS, &TAN}) {
+      const Quad reference = f->reference(x);
+      EXPECT_EQ(quad_reference::judge(f->ours(x), reference), Verdict::CORRECTLY_ROUNDED)
+          << f->name << "(" << std::hexfloat << x << ")";
+      const DoubleDouble d = f->beforeRounding(x);
+      const Quad error = (static_cast<Quad>(d.hi) + d.lo - reference) / reference;
+      worst = std::fmax(worst, std::fabs(static_cast<double>(error)));
+      ++checked;
+    }
+  };
   for (int i = 0; i < 3000; ++i) {
     // k up to about 2^47, one case in three below the switch to the long reduction at 2^20.
     const int bits = 1 + static_cast<int>(arguments.next() % 47);
     const std::uint64_t k = 1 + (arguments.next() >> (64 - bits));
     const double nearest = static_cast<double>(static_cast<Quad>(k) * halfPi);
-    for (double x : {std::nextafter(nearest, 0.0), nearest, std::nextafter(nearest, HUGE_VAL)}) {
-      for (const Function* f : {&SIN, &COS, &TAN}) {
-        EXPECT_EQ(quad_reference::judge(f->ours(x), f->reference(x)), Verdict::CORRECTLY_ROUNDED)
-            << f->name << "(" << std::hexfloat << x << ")";
-        ++checked;
-      }
-    }
+    for (double x : {std::nextafter(nearest, 0.0), nearest, std::nextafter(nearest, HUGE_VAL)}) check(x);
   }
-  for (int i = 0; i < 2000; ++i) {
-    const double x = arguments.uniform(0x1p20 - 64.0, 0x1p20 + 64.0);
-    for (const Function* f : {&SIN, &COS, &TAN}) {
-      EXPECT_EQ(quad_reference::judge(f->ours(x), f->reference(x)), Verdict::CORRECTLY_ROUNDED)
-          << f->name << "(" << std::hexfloat << x << ")";
-      ++checked;
-    }
-  }
-  std::printf("%d results next to multiples of pi/2 and around 2^20 checked\n", checked);
+  for (int i = 0; i < 2000; ++i) check(arguments.uniform(0x1p20 - 64.0, 0x1p20 + 64.0));
+  std::printf("%d results next to multiples of pi/2 and around 2^20 correctly rounded; "
+              "largest relative error before rounding: 2^%.1f\n", checked, std::log2(worst));
+  EXPECT_LT(worst, 0x1p-102);
 }
 
 // Beyond the binary128 reference's reach (2^50 .. the largest double): glibc's
