@@ -162,6 +162,58 @@ SinCos sinCosReduced(DoubleDouble r) {
   return {sine, cosine};
 }
 
+// sin r, cos r, -sin r or -cos r for quadrant 0, 1, 2, 3 (mod 4): sin(r + q pi/2).
+DoubleDouble accurateSine(DoubleDouble r, int quadrant) {
+  const SinCos sc = sinCosReduced(r);
+  switch (quadrant & 3) {
+    case 0: return sc.sin;
+    case 1: return sc.cos;
+    case 2: return negate(sc.sin);
+    default: return negate(sc.cos);
+  }
+}
+
+// The same to a relative error below QUICK_ERROR, at a fraction of the cost:
+// only the table value and the first-order term are summed in
+// double-double; the corrections S (cos d - 1) and C (sin d - d), at most
+// 2^-12 of the result, are summed in double.
+DoubleDouble quickSine(DoubleDouble r, int quadrant) {
+  const bool negative = r.hi < 0.0;
+  const DoubleDouble a = negative ? negate(r) : r;
+  const int j = static_cast<int>(a.hi * 32.0 + 0.5);
+  const DoubleDouble d = add(a, -static_cast<double>(j) / 32.0);
+  const double dh = d.hi;
+  const double z = dh * dh;
+  // Taylor series to d^9 and d^8; the next terms are below 2^-81 of the result.
+  const double sinDMinusD = dh * z * (-1.0 / 6.0 + z * (1.0 / 120.0 + z * (-1.0 / 5040.0 + z * (1.0 / 362880.0))));
+  const double cosDMinusOne = z * (-0.5 + z * (1.0 / 24.0 + z * (-1.0 / 720.0 + z * (1.0 / 40320.0))));
+  const DoubleDouble sinC = SIN_TABLE[j];
+  const DoubleDouble cosC = COS_TABLE[j];
+  const bool cosine = quadrant & 1;
+  DoubleDouble v;
+  if (!cosine) {
+    // sin(c + d) = sin c + cos c d + (sin c (cos d - 1) + cos c (sin d - d))
+    v = add(add(sinC, multiply(cosC, d)), sinC.hi * cosDMinusOne + cosC.hi * sinDMinusD);
+    if (negative) v = negate(v);
+  } else {
+    // cos(c + d) = cos c - sin c d + (cos c (cos d - 1) - sin c (sin d - d)); even in r
+    v = add(subtract(cosC, multiply(sinC, d)), cosC.hi * cosDMinusOne - sinC.hi * sinDMinusD);
+  }
+  return (quadrant & 2) ? negate(v) : v;
+}
+
+// Is the double nearest to every value within relative distance `bound` of
+// y the same? Then it is returned in `rounded`. Exact reasoning: rounding is
+// monotonic, and y.lo -+ margin in double errs by far less than the margin.
+bool roundsSurely(DoubleDouble y, double bound, double& rounded) {
+  const double margin = bound * std::fabs(y.hi);
+  const double low = y.hi + (y.lo - margin);
+  const double high = y.hi + (y.lo + margin);
+  if (low != high) return false;
+  rounded = low;
+  return true;
+}
+
 // Below this, sin x and tan x round to x and cos x to 1: the next term is
 // under a quarter of an ulp.
 constexpr double TINY = 0x1p-27;
@@ -190,30 +242,38 @@ DoubleDouble atanPositive(DoubleDouble t) {
   return subtract(HALF_PI, atanUnit(divide({1.0, 0.0}, t)));
 }
 
+// sin(|x| + shift pi/2): the quick value when its rounding is certain (all
+// but about one argument in a hundred), else the accurate one.
+double sineOfReduced(double ax, int shift) {
+  const Reduced reduced = reduce(ax);
+  const int quadrant = reduced.quadrant + shift;
+  double rounded = 0.0;
+  if (roundsSurely(quickSine(reduced.r, quadrant), QUICK_ERROR, rounded)) return rounded;
+  return toDouble(accurateSine(reduced.r, quadrant));
+}
+
 }  // namespace
 
 DoubleDouble sinDoubleDouble(double x) {
   const Reduced reduced = reduce(std::fabs(x));
-  const SinCos sc = sinCosReduced(reduced.r);
-  DoubleDouble result;
-  switch (reduced.quadrant) {
-    case 0: result = sc.sin; break;
-    case 1: result = sc.cos; break;
-    case 2: result = negate(sc.sin); break;
-    default: result = negate(sc.cos); break;
-  }
-  return x < 0.0 ? negate(result) : result;
+  const DoubleDouble v = accurateSine(reduced.r, reduced.quadrant);
+  return x < 0.0 ? negate(v) : v;
 }
 
 DoubleDouble cosDoubleDouble(double x) {
   const Reduced reduced = reduce(std::fabs(x));
-  const SinCos sc = sinCosReduced(reduced.r);
-  switch (reduced.quadrant) {
-    case 0: return sc.cos;
-    case 1: return negate(sc.sin);
-    case 2: return negate(sc.cos);
-    default: return sc.sin;
-  }
+  return accurateSine(reduced.r, reduced.quadrant + 1);  // cos x = sin(x + pi/2)
+}
+
+DoubleDouble quickSinDoubleDouble(double x) {
+  const Reduced reduced = reduce(std::fabs(x));
+  const DoubleDouble v = quickSine(reduced.r, reduced.quadrant);
+  return x < 0.0 ? negate(v) : v;
+}
+
+DoubleDouble quickCosDoubleDouble(double x) {
+  const Reduced reduced = reduce(std::fabs(x));
+  return quickSine(reduced.r, reduced.quadrant + 1);
 }
 
 DoubleDouble tanDoubleDouble(double x) {
@@ -261,14 +321,17 @@ using namespace detail;
 
 double sin(double x) {
   if (!std::isfinite(x)) return quietNan();
-  if (std::fabs(x) < TINY) return x;
-  return toDouble(sinDoubleDouble(x));
+  const double ax = std::fabs(x);
+  if (ax < TINY) return x;
+  const double value = sineOfReduced(ax, 0);
+  return x < 0.0 ? -value : value;
 }
 
 double cos(double x) {
   if (!std::isfinite(x)) return quietNan();
-  if (std::fabs(x) < TINY) return 1.0;
-  return toDouble(cosDoubleDouble(x));
+  const double ax = std::fabs(x);
+  if (ax < TINY) return 1.0;
+  return sineOfReduced(ax, 1);
 }
 
 double tan(double x) {

@@ -2,14 +2,15 @@
 //
 // What: sin, cos, tan (radians), acos and exp2 of a double (exp2(y) is also
 // pow(2, y), the only power the show takes).
-// Accuracy: correctly rounded (round to nearest) for every finite argument.
-// Each value is evaluated in double-double arithmetic to a relative error
-// below about 2^-99 and rounded once, so the result can differ from the
-// correctly rounded one only when the exact value lies within 2^-46 of an
-// ulp of a midpoint between two doubles; no such argument is known in the
-// ranges the show uses, and none was found in the tests' millions of
-// arguments. sin, cos and tan reduce any finite argument exactly (the bits of
-// 2/pi are stored to 1,248 places), so huge arguments are as good as small.
+// Accuracy: correctly rounded (round to nearest). Each value is evaluated in
+// double-double arithmetic to a relative error below 2^-102 (measured below
+// 2^-104) and rounded once, so a result could differ from the correctly
+// rounded one only if the exact value lay within 2^-49 of an ulp of a
+// midpoint between two doubles; none did among the millions of arguments the
+// tests judge against an independent binary128 reference. sin and cos first
+// try a cheaper value (error below 2^-60) and keep it only when its rounding
+// is certain. sin, cos and tan reduce any finite argument exactly (2/pi is
+// stored to 1,248 bits), so huge arguments are as good as small ones.
 // Why: the platforms' maths libraries differ in the last bit (Windows'
 // runtime against glibc, for instance), and generated textures, meshes, the
 // song and the frames must be the same everywhere. Only IEEE-754 basic
@@ -22,7 +23,8 @@
 // exp2(-inf) = +0, exp2(+inf) = +inf, exp2 overflows to +inf at 1024 and
 // rounds to nearest in the subnormal range. Floating-point exception flags
 // are not specified.
-// Speed: roughly 2 to 5 times glibc's (see bench/maths).
+// Speed (bench/maths): sin and cos about 50 ns a call, 100 ns beyond 2^20;
+// tan, acos and exp2 100 to 250 ns; glibc's take 3 to 13 ns.
 #pragma once
 
 namespace maths {

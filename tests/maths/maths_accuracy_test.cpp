@@ -83,6 +83,15 @@ const Range RANGES[] = {
 
 class MathsAccuracy : public ::testing::TestWithParam<Range> {
  protected:
+  // A seed of its own for each range (FNV-1a of its names), so that each
+  // test draws the same arguments in every run.
+  std::uint64_t seed(std::uint64_t salt) const {
+    std::uint64_t hash = 0xcbf29ce484222325u ^ salt;
+    for (const char* text : {GetParam().function->name, GetParam().where})
+      for (const char* c = text; *c; ++c) hash = (hash ^ static_cast<unsigned char>(*c)) * 0x100000001b3u;
+    return hash;
+  }
+
   double draw(SampleArguments& arguments) const {
     const Range& range = GetParam();
     if (range.spread == Spread::UNIFORM) return arguments.uniform(range.low, range.high);
@@ -99,7 +108,7 @@ std::int64_t orderedBits(double x) {
 TEST_P(MathsAccuracy, DisagreementsWithTheSystemLibraryAreItsRoundingErrors) {
   const Range& range = GetParam();
   const Function& f = *range.function;
-  SampleArguments arguments(0x5eed0000u + static_cast<std::uint64_t>(&range - RANGES));
+  SampleArguments arguments(seed(1));
   int disagreements = 0, oursProven = 0, systemWrong = 0, judged = 0, judgedCorrect = 0;
   for (int i = 0; i < range.count; ++i) {
     const double x = draw(arguments);
@@ -137,7 +146,7 @@ TEST_P(MathsAccuracy, DisagreementsWithTheSystemLibraryAreItsRoundingErrors) {
 TEST_P(MathsAccuracy, ValueBeforeRoundingIsWithin2ToMinus102) {
   const Range& range = GetParam();
   const Function& f = *range.function;
-  SampleArguments arguments(0xacc0000u + static_cast<std::uint64_t>(&range - RANGES));
+  SampleArguments arguments(seed(2));
   double worst = 0.0;
   for (int i = 0; i < range.count / 20; ++i) {
     const double x = draw(arguments);
@@ -163,6 +172,32 @@ TEST_P(MathsAccuracy, ValueBeforeRoundingIsWithin2ToMinus102) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, MathsAccuracy, ::testing::ValuesIn(RANGES));
+
+// sin and cos return the quick value's rounding whenever its error bound
+// allows: that must always be the accurate value's rounding, and the quick
+// value must stay well inside its bound.
+TEST(MathsQuickPath, GivesTheAccurateRoundingWithinItsBound) {
+  SampleArguments arguments(17);
+  int mismatches = 0;
+  double worst = 0.0;
+  for (int i = 0; i < 1000000; ++i) {
+    const double x = i % 2 ? arguments.uniform(-8.0, 8.0) : arguments.binades(-26, 49, true);
+    mismatches += maths::sin(x) != maths::detail::toDouble(maths::detail::sinDoubleDouble(x));
+    mismatches += maths::cos(x) != maths::detail::toDouble(maths::detail::cosDoubleDouble(x));
+    if (i % 10 == 0) {
+      for (const Function* f : {&SIN, &COS}) {
+        const DoubleDouble quick =
+            f == &SIN ? maths::detail::quickSinDoubleDouble(x) : maths::detail::quickCosDoubleDouble(x);
+        const Quad reference = f->reference(x);
+        worst = std::fmax(worst, std::fabs(static_cast<double>((static_cast<Quad>(quick.hi) + quick.lo - reference) / reference)));
+      }
+    }
+  }
+  std::printf("quick sin and cos: largest relative error 2^%.1f, bound 2^%.0f\n", std::log2(worst),
+              std::log2(maths::detail::QUICK_ERROR));
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_LT(worst, maths::detail::QUICK_ERROR / 8);
+}
 
 // Doubles next to multiples of pi/2: the reduced argument is tiny and almost
 // all of its bits come from far down pi's expansion. Both reductions (the
