@@ -9,14 +9,17 @@
 // midpoint between two doubles; none did among the millions of arguments the
 // tests judge against an independent binary128 reference. sin and cos first
 // try a cheaper value (error below 2^-60) and keep it only when its rounding
-// is certain. sin, cos and tan reduce any finite argument exactly (2/pi is
-// stored to 1,248 bits), so huge arguments are as good as small ones.
+// is certain. sin, cos and tan reduce any finite argument against 1,248
+// stored bits of 2/pi, keeping more than 120 significant bits of the
+// reduced argument, so huge arguments are as good as small ones.
 // Why: the platforms' maths libraries differ in the last bit (Windows'
 // runtime against glibc, for instance), and generated textures, meshes, the
 // song and the frames must be the same everywhere. Only IEEE-754 basic
-// operations (+ - * / sqrt, each rounded once) and exact helpers (floor,
-// frexp, ldexp, integer arithmetic) are used inside, so any IEEE double
-// platform computes the same bits.
+// operations (+ - * / sqrt, each rounded once) and exact helpers (fabs,
+// floor, fmod, frexp, ldexp, integer arithmetic) are used inside, so any
+// IEEE double platform computes the same bits. Measured: te_maths_print
+// cross-built with mingw-w64 and run under Wine prints the same bits as on
+// Linux for 150,000 arguments.
 // Special values: sin/cos/tan of +-inf and NaN, acos outside [-1, 1] and of
 // NaN, exp2 of NaN give the quiet NaN 0x7ff8000000000000 (never a payload
 // or sign that depends on the processor); sin(-0) = tan(-0) = -0;

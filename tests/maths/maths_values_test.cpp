@@ -154,6 +154,38 @@ TEST(MathsExp2, PowersOfTwoAreExactOverTheWholeRange) {
   for (int n = -1022; n <= 1022; ++n) EXPECT_EQ(maths::exp2(n + 0.5), std::ldexp(root2, n)) << n;
 }
 
+// The results for fixed argument sets, as recorded on Linux (x86-64, GCC;
+// the same under Wine from mingw-w64's build of te_maths_print): the same
+// digests on every platform and compiler are the point of the library. The
+// sets are those of te_maths_print: the show's ranges, then every binade.
+TEST(MathsBits, AreTheSameAsRecorded) {
+  struct Set {
+    const char* name;
+    double (*f)(double);
+    double low, high;
+    int lowBinade, highBinade;
+    std::uint64_t digest;
+  };
+  const Set sets[] = {
+      {"sin", maths::sin, -10.0, 10.0, -30, 1023, 0x48124579562dba04u},
+      {"cos", maths::cos, -10.0, 10.0, -30, 1023, 0x9ca0830bd74ba45bu},
+      {"tan", maths::tan, -10.0, 10.0, -30, 1023, 0x2d558a16792e5985u},
+      {"acos", maths::acos, -1.0, 1.0, -60, -1, 0x92c409ab0b963648u},
+      {"exp2", maths::exp2, -12.0, 12.0, -60, 10, 0x012a204a87a1d589u},
+  };
+  for (const Set& set : sets) {
+    SampleArguments arguments(2024);
+    std::uint64_t digest = 0xcbf29ce484222325u;  // FNV-1a over the results' bytes
+    auto mix = [&](double x) {
+      const std::uint64_t bits = bitsOf(set.f(x));
+      for (int i = 0; i < 8; ++i) digest = (digest ^ ((bits >> (8 * i)) & 0xff)) * 0x100000001b3u;
+    };
+    for (int i = 0; i < 20000; ++i) mix(arguments.uniform(set.low, set.high));
+    for (int i = 0; i < 5000; ++i) mix(arguments.binades(set.lowBinade, set.highBinade, true));
+    EXPECT_EQ(digest, set.digest) << set.name << std::hex << " digest 0x" << digest;
+  }
+}
+
 // The generated constants against the binary128 reference: a fault in the
 // generator or a damaged table shows here.
 TEST(MathsTables, ConstantsMatchTheReference) {
