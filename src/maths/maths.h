@@ -7,9 +7,9 @@
 // 2^-104) and rounded once, so a result could differ from the correctly
 // rounded one only if the exact value lay within 2^-49 of an ulp of a
 // midpoint between two doubles. In the tests, 4.4 million results compared
-// with glibc differ in 5,300 places, each of them proven to be glibc's
+// with glibc differ in 5,184 places, each of them proven to be glibc's
 // misrounding by an independent binary128 reference, which also finds
-// every one of another 110,000 results correctly rounded. sin and cos first
+// every one of another 120,000 results correctly rounded. sin and cos first
 // try a cheaper value (error below 2^-60) and keep it only when its rounding
 // is certain. sin, cos and tan reduce any finite argument against 1,248
 // stored bits of 2/pi, keeping more than 120 significant bits of the
