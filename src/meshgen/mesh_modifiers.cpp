@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "maths/maths.h"
 #include "meshgen/mesh.h"
 #include "meshgen/vector_arithmetic.h"
 
@@ -64,7 +65,7 @@ float Mesh::angleToAxis(const Vector3& v, const Vector3& reference) {
   if (denominator == 0.0) return 0.0f;  // no direction to measure
   // Rounding can push the cosine just past +-1, where acos is undefined.
   const double cosine = std::clamp(dot / denominator, -1.0, 1.0);
-  return static_cast<float>(std::acos(cosine) * RAD2DEG);
+  return static_cast<float>(maths::acos(cosine) * RAD2DEG);
 }
 
 void Mesh::spherify(float fx, float fy, float fz) {
@@ -84,7 +85,7 @@ void Mesh::angularSineOffset(float amplitude, float frequency) {
   for (std::size_t i = 0; i < positions.size(); ++i) {
     const Vector3 direction = normalizedOrZero(positions[i]);
     const float angle = angleToAxis(direction, axis);
-    const float s = static_cast<float>(amplitude * std::sin(static_cast<double>(DEG2RAD) * angle * frequency));
+    const float s = static_cast<float>(amplitude * maths::sin(static_cast<double>(DEG2RAD) * angle * frequency));
     offsetVertex(static_cast<int>(i), Vector3(s, s, s));
   }
 }
@@ -102,12 +103,12 @@ void Mesh::pushAlongDirection(AmountAtAngle amountAtAngle) {
 
 void Mesh::angularSinePush(float amplitude, float phaseDegrees) {
   pushAlongDirection(
-      [&](double angle) { return amplitude * std::sin((angle + phaseDegrees) * static_cast<double>(DEG2RAD)); });
+      [&](double angle) { return amplitude * maths::sin((angle + phaseDegrees) * static_cast<double>(DEG2RAD)); });
 }
 
 void Mesh::angularTanPush(float amplitude, float frequency) {
   pushAlongDirection([&](double angle) {
-    return amplitude * std::tan(std::sin(static_cast<double>(DEG2RAD) * angle * frequency));
+    return amplitude * maths::tan(maths::sin(static_cast<double>(DEG2RAD) * angle * frequency));
   });
 }
 

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "maths/maths.h"
+
 float farDistance = 100.0f;
 
 namespace {
@@ -35,8 +37,8 @@ void setColor(const Color4& color) {
 // A point at angleDeg (float degrees) on a circle of the given radius.
 Point2 onCircle(float cx, float cy, float radius, float angleDeg) {
   double radians = static_cast<double>(angleDeg) * DEG2RAD;
-  return Point2{static_cast<float>(cx + std::cos(radians) * radius),
-                static_cast<float>(cy + std::sin(radians) * radius)};
+  return Point2{static_cast<float>(cx + maths::cos(radians) * radius),
+                static_cast<float>(cy + maths::sin(radians) * radius)};
 }
 
 }  // namespace

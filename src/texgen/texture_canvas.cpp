@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "maths/maths.h"
 #include "render/vector3.h"
 #include "texgen/gradient_noise.h"
 
@@ -94,8 +95,8 @@ void TextureCanvas::sinePlasma(float freqX, float freqY, float scale) {
   // each gives the same values as computing them per pixel.
   std::vector<double> sineX(canvasWidth);
   std::vector<double> sineY(canvasHeight);
-  for (int x = 0; x < canvasWidth; ++x) sineX[x] = std::sin(x * static_cast<double>(DEG2RAD) * freqX * scale);
-  for (int y = 0; y < canvasHeight; ++y) sineY[y] = std::sin(y * static_cast<double>(DEG2RAD) * freqY * scale);
+  for (int x = 0; x < canvasWidth; ++x) sineX[x] = maths::sin(x * static_cast<double>(DEG2RAD) * freqX * scale);
+  for (int y = 0; y < canvasHeight; ++y) sineY[y] = maths::sin(y * static_cast<double>(DEG2RAD) * freqY * scale);
   for (int x = 0; x < canvasWidth; ++x) {
     for (int y = 0; y < canvasHeight; ++y) {
       double v = sineX[x] + sineY[y];
@@ -171,8 +172,8 @@ void TextureCanvas::sineWarp(float freqX, float freqY, float scale, float ampX, 
   // Per-column and per-row sines, the same values a per-pixel evaluation gives.
   std::vector<double> sineAlongX(canvasWidth);  // vertical displacement by column
   std::vector<double> sineAlongY(canvasHeight);  // horizontal displacement by row
-  for (int x = 0; x < canvasWidth; ++x) sineAlongX[x] = std::sin(x * static_cast<double>(DEG2RAD) * freqY * scale);
-  for (int y = 0; y < canvasHeight; ++y) sineAlongY[y] = std::sin(y * static_cast<double>(DEG2RAD) * freqX * scale);
+  for (int x = 0; x < canvasWidth; ++x) sineAlongX[x] = maths::sin(x * static_cast<double>(DEG2RAD) * freqY * scale);
+  for (int y = 0; y < canvasHeight; ++y) sineAlongY[y] = maths::sin(y * static_cast<double>(DEG2RAD) * freqX * scale);
   std::vector<std::uint8_t> warped(pixelData.size());
   for (int x = 0; x < canvasWidth; ++x) {
     for (int y = 0; y < canvasHeight; ++y) {
@@ -191,7 +192,7 @@ void TextureCanvas::sineWarp(float freqX, float freqY, float scale, float ampX, 
 
 float cosineInterpolate(float a, float b, float t) {
   // The weight and the result are stored in single precision, as every value is.
-  float d = static_cast<float>((1.0 - std::cos(static_cast<double>(t) * PI_SINGLE)) * 0.5);
+  float d = static_cast<float>((1.0 - maths::cos(static_cast<double>(t) * PI_SINGLE)) * 0.5);
   return static_cast<float>((1.0 - d) * a + static_cast<double>(d) * b);
 }
 
