@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "maths/maths.h"
+
 namespace {
 
 constexpr int NO_POSITION = -1;
@@ -29,7 +31,7 @@ void advanceVibrato(XmChannel& channel) {
 int waveform(int shape, int position) {
   switch (shape) {
     case 0:
-      return static_cast<int>(std::fabs(std::sin(static_cast<double>(position) * 2.0 * 0.049087375) * 256.0));
+      return static_cast<int>(std::fabs(maths::sin(static_cast<double>(position) * 2.0 * 0.049087375) * 256.0));
     case 1: {
       int ramp = ((position * 8) % 256 + 256) % 256;
       return position >= 0 ? ramp : 255 - ramp;
@@ -201,7 +203,7 @@ void XmReplay::continueRow() {
 
 int XmReplay::amigaPeriod(int note, int finetune) {
   auto period = [](int k) {
-    return static_cast<int>(13.375 * std::pow(2.0, static_cast<double>(132 - k) * static_cast<double>(0.0833333358f)));
+    return static_cast<int>(13.375 * maths::exp2(static_cast<double>(132 - k) * static_cast<double>(0.0833333358f)));
   };
   int base = period(note);
   if (finetune >= 0 || note == 0) return base - (base - period(note + 1)) * finetune / 128;
@@ -277,7 +279,7 @@ void XmReplay::applyAutoVibrato(XmChannel& channel, const XmInstrument& instrume
   const int p = channel.autoVibratoPos;
   int w = 0;
   switch (instrument.autoVibratoType) {
-    case 0: w = static_cast<int>(std::sin(static_cast<double>(p) * static_cast<double>(0.0245436877f)) * 64.0); break;
+    case 0: w = static_cast<int>(maths::sin(static_cast<double>(p) * static_cast<double>(0.0245436877f)) * 64.0); break;
     case 1: w = p < 128 ? 64 : -64; break;
     case 2: w = (128 - ((p + 128) % 256)) >> 1; break;
     case 3: w = (128 - ((384 - p) % 256)) >> 1; break;
@@ -347,7 +349,7 @@ void XmReplay::updateVoice(XmChannel& channel, const XmSample& sample) {
     if (playing.linearFrequencies()) {
       double exponent = static_cast<double>(4608 - channel.period + channel.periodDelta) *
                         static_cast<double>(0.00130208337f);
-      frequency = std::trunc(8363.0 * std::pow(2.0, exponent));
+      frequency = std::trunc(8363.0 * maths::exp2(exponent));
     } else {
       frequency = static_cast<double>(14317056 / (channel.period + channel.periodDelta));
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "maths/maths.h"
 #include "meshgen/mesh_bank.h"
 #include "render/dot_text.h"
 #include "render/overlay.h"
@@ -34,7 +35,7 @@ void placeFigure(float t) {
 }  // namespace
 
 float CreditsScene::fanLineEnd(int k, float t) {
-  return static_cast<float>(400.0 + 240.0 * std::sin(k * k + 20.0 * t * static_cast<double>(DEG2RAD)));
+  return static_cast<float>(400.0 + 240.0 * maths::sin(k * k + 20.0 * t * static_cast<double>(DEG2RAD)));
 }
 
 int CreditsScene::render(const FrameInfo& info) {

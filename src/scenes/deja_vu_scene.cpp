@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "maths/maths.h"
 #include "meshgen/mesh_bank.h"
 #include "render/dot_text.h"
 #include "render/hermite_curve.h"
@@ -64,7 +65,7 @@ std::array<float, DejaVuScene::SQUARE_COUNT> DejaVuScene::squareJitter() {
   for (int square = 0; square < SQUARE_COUNT; ++square) {
     const long long x = 140 + 40 * square;
     const double cube = static_cast<double>(x * x * x);  // exact: at most 1.25e8
-    v = static_cast<float>(8.0 * std::sin(cube + static_cast<double>(v) * v));
+    v = static_cast<float>(8.0 * maths::sin(cube + static_cast<double>(v) * v));
     jitter[static_cast<std::size_t>(square)] = v;
   }
   return jitter;
@@ -72,7 +73,7 @@ std::array<float, DejaVuScene::SQUARE_COUNT> DejaVuScene::squareJitter() {
 
 std::string DejaVuScene::numberLine(int y, float t) {
   char line[64];
-  const double value = (y + 30.0) * std::sin(t * static_cast<double>(DEG2RAD) + y);
+  const double value = (y + 30.0) * maths::sin(t * static_cast<double>(DEG2RAD) + y);
   std::snprintf(line, sizeof line, "%.2f v", value);
   return line;
 }
@@ -142,12 +143,12 @@ int DejaVuScene::render(const FrameInfo& info) {
     orbitTransform(t);
     HermiteCurve curve;
     curve.setEnds(anchor[index], Vector3(0.0f, 0.0f, 0.0f));
-    curve.setTangents(Vector3(static_cast<float>(55.0 * std::sin(phase(40.0, t, k))),
-                              static_cast<float>(60.0 * std::cos(phase(15.0, t, k))),
-                              static_cast<float>(55.0 * std::sin(phase(20.0, t, k)))),
-                      Vector3(static_cast<float>(60.0 * std::cos(phase(50.0, t, k))),
-                              static_cast<float>(75.0 * std::sin(phase(20.0, t, k))),
-                              static_cast<float>(50.0 * std::sin(phase(35.0, t, k)))));
+    curve.setTangents(Vector3(static_cast<float>(55.0 * maths::sin(phase(40.0, t, k))),
+                              static_cast<float>(60.0 * maths::cos(phase(15.0, t, k))),
+                              static_cast<float>(55.0 * maths::sin(phase(20.0, t, k)))),
+                      Vector3(static_cast<float>(60.0 * maths::cos(phase(50.0, t, k))),
+                              static_cast<float>(75.0 * maths::sin(phase(20.0, t, k))),
+                              static_cast<float>(50.0 * maths::sin(phase(35.0, t, k)))));
     show.texUnits.useSingle(spriteTexture, GL_REPLACE);
     for (int s = 0; s < 5 * CURVE_SPRITES; s += 5) {
       drawCrossSprite(curve.evaluate(static_cast<float>(s * 0.01)), CURVE_SPRITE_HALF);

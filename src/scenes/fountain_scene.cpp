@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "maths/maths.h"
 #include "meshgen/mesh_bank.h"
 #include "render/dot_text.h"
 #include "render/overlay.h"
@@ -51,7 +52,7 @@ std::array<float, FountainScene::BLOCK_COUNT> FountainScene::blockTops() {
   float v = 216.0f;
   for (int i = 0; i < BLOCK_COUNT; ++i) {
     const long long x = 40LL * i;
-    v = static_cast<float>(8.0 * std::sin(static_cast<double>(x * x * x) + static_cast<double>(v) * v));
+    v = static_cast<float>(8.0 * maths::sin(static_cast<double>(x * x * x) + static_cast<double>(v) * v));
     tops[i] = static_cast<float>(450.0 - v);
   }
   return tops;
@@ -129,7 +130,7 @@ int FountainScene::render(const FrameInfo& info) {
   for (int k = 0; k < RING_COUNT; ++k) {
     const float s = ringScale(t, k);
     const float outer = static_cast<float>(350.0 * s);
-    const float inner = static_cast<float>((310.0 + 30.0 * std::sin(static_cast<double>(k))) * s);
+    const float inner = static_cast<float>((310.0 + 30.0 * maths::sin(static_cast<double>(k))) * s);
     drawArcBand(320.0f, 240.0f, outer, inner, 0.0f, 360.0f,
                 Color4{1.0f, 1.0f, 1.0f, ringOpacity(t, k)}, 6.0f);
   }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "maths/maths.h"
 #include "meshgen/mesh_bank.h"
 #include "render/dot_text.h"
 #include "render/overlay.h"
@@ -65,9 +66,9 @@ std::array<MorphScene::BandColumn, MorphScene::BAND_COLUMNS> MorphScene::bandCol
   for (int column = 0; column < BAND_COLUMNS; ++column) {
     const int x = 16 * column;
     const float c = static_cast<float>(static_cast<long long>(x) * x * x);
-    v = static_cast<float>(8.0 * std::sin(static_cast<double>(c) + static_cast<double>(v) * v));
+    v = static_cast<float>(8.0 * maths::sin(static_cast<double>(c) + static_cast<double>(v) * v));
     columns[static_cast<std::size_t>(column)].top = static_cast<float>(100.0 + v);
-    v = static_cast<float>(8.0 * std::cos(static_cast<double>(x) * v + c));
+    v = static_cast<float>(8.0 * maths::cos(static_cast<double>(x) * v + c));
     columns[static_cast<std::size_t>(column)].bottom = static_cast<float>(380.0 - v);
   }
   return columns;

@@ -8,15 +8,16 @@
 
 #include <cmath>
 
+#include "maths/maths.h"
 #include "meshgen/mesh.h"
 #include "render/vector3.h"
 
 namespace scenes {
 
 // sin(degrees * DEG2RAD) in double precision, degrees already evaluated in double.
-inline double sinDegrees(double degrees) { return std::sin(degrees * static_cast<double>(DEG2RAD)); }
+inline double sinDegrees(double degrees) { return maths::sin(degrees * static_cast<double>(DEG2RAD)); }
 // cos(degrees * DEG2RAD) in double precision, degrees already evaluated in double.
-inline double cosDegrees(double degrees) { return std::cos(degrees * static_cast<double>(DEG2RAD)); }
+inline double cosDegrees(double degrees) { return maths::cos(degrees * static_cast<double>(DEG2RAD)); }
 
 // Textured, with normals (for sphere-map generation), solid quads, white with
 // the given opacity (below 1 the draw blends and leaves depth writes alone).
