@@ -56,8 +56,8 @@ class AudioDevice {
   virtual void close() = 0;
 };
 
-// The machine's sound card through SDL's audio subsystem (any driver that
-// SDL_AUDIODRIVER selects, including dummy and disk).
+// The machine's sound output: SDL's audio subsystem (any driver that
+// SDL_AUDIODRIVER selects, including dummy and disk), or winmm's wave mapper.
 std::unique_ptr<AudioDevice> createSystemAudioDevice();
 
 }  // namespace platform
