@@ -28,9 +28,10 @@ void quitVideo();
 // A window at the desktop's top-left corner whose outer size is width x
 // height, with a pixel format of RGBA, double buffer, colorBits / depthBits and
 // no stencil. fullScreen makes a borderless pop-up meant for the 640x480
-// display mode, otherwise a framed window; hidden keeps it unmapped. On
-// failure returns null with the step in failure, having released what the
-// earlier steps took.
+// display mode, otherwise a framed window whose frame comes out of the client
+// area. hidden keeps it unmapped, for off-screen rendering: then the client
+// area is the whole asked size. On failure returns null with the step in
+// failure, having released what the earlier steps took.
 NativeWindow* openWindow(const char* title, int width, int height, int colorBits, int depthBits,
                          bool fullScreen, bool hidden, WindowFailure& failure);
 void closeWindow(NativeWindow* window);  // harmless on null
