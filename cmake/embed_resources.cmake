@@ -46,8 +46,10 @@ function(te_windows_resources target)
   endforeach()
   set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
   file(GENERATE OUTPUT ${rc} CONTENT "${script}")
+  # A make of its own, not a part of this build's make (whose job slots it cannot see).
   add_custom_target(${target}_host
-    COMMAND ${CMAKE_COMMAND} --build ${TE_HOST_BINARY_DIR} --target ${target}
+    COMMAND ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS
+            ${CMAKE_COMMAND} --build ${TE_HOST_BINARY_DIR} --target ${target}
     BYPRODUCTS ${files}
     COMMENT "Making ${ARG_NAMES} with the build machine's tools")
   add_library(${target} STATIC ${rc})

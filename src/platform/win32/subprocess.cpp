@@ -85,8 +85,10 @@ OwnedHandle openNul() {
 OwnedHandle errorOutput(const std::string& errorLogPath, std::string& error) {
   SECURITY_ATTRIBUTES attributes = inheritable();
   if (!errorLogPath.empty()) {
-    OwnedHandle log(CreateFileA(errorLogPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &attributes, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    // Shared for deletion too: the program removes the log once the child is
+    // done, and a helper of the system's may still hold an inherited copy.
+    OwnedHandle log(CreateFileA(errorLogPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, &attributes,
+                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!log) error = systemError(("cannot create " + errorLogPath).c_str());
     return log;
   }
