@@ -7,8 +7,9 @@
 #     golden-frame tolerance (sound within 1 LSB), xmrender's WAVs within 1 LSB
 #   - the live show: its 640x480 window at the top-left corner, the loading
 #     screen, the title scene on order 4 about 26.6 s in, Escape with exit
-#     code 0; full screen on a display that refuses the mode; and without a
-#     sound device the "Sound Init Error!" box (dismissed here) and exit code 1
+#     code 0; full screen on a display that refuses the mode; the start-up
+#     question; and without a sound device the "Sound Init Error!" box
+#     (dismissed here) and exit code 1
 # One fresh Wine prefix, one Xvfb and one PulseAudio null sink per run, in a
 # temporary folder; all are stopped and removed at the end.
 # Run by ./test; needs what scripts/setup.sh installs.
@@ -233,6 +234,37 @@ else
     fail "full screen: $where, exit code $code, display $(xdotool getdisplaygeometry) (was $before)"
   fi
 fi
+
+# The start-up question: No gives the framed window (its caption bar, drawn
+# in the caption colour, is on top), Yes the frameless full-screen one.
+pixel() {  # X Y: the screen's R G B there
+  ffmpeg -loglevel error -f x11grab -video_size 1x1 -i "$DISPLAY+$1,$2" -frames:v 1 -f rawvideo -pix_fmt rgb24 - |
+    od -An -tu1 | xargs
+}
+for answer in n:framed Return:frameless; do
+  key="${answer%%:*}" expected="${answer##*:}"
+  LP_NUM_THREADS=1 wine "$exe" >/dev/null 2>"$work/question.err" &
+  show=$!
+  box="$(wait_window '^Tot Ecranul$' 600)"
+  if [ -z "$box" ]; then
+    fail "question: no \"Tot Ecranul\" box"
+    wait_exit $show 1
+    continue
+  fi
+  xdotool key --window "$box" "$key" 2>/dev/null
+  window="$(wait_window 'trance energy' 600)"
+  sleep 2
+  read -r red _ blue <<<"$(pixel 500 8)"
+  framed=frameless
+  [ -n "$blue" ] && [ $((blue - red)) -gt 100 ] && framed=framed
+  [ -n "$window" ] && xdotool key --window "$window" Escape 2>/dev/null
+  wait_exit $show 300
+  if [ -n "$window" ] && [ "$framed" = "$expected" ] && [ "$code" = 0 ]; then
+    pass "question: answering $key gives the $expected window, Escape, exit code 0"
+  else
+    fail "question: answering $key: window '${window:-none}', $framed, exit code $code"
+  fi
+done
 
 # No sound device: no PulseAudio server to reach and no ALSA card.
 HOME="$work/silent" XDG_RUNTIME_DIR="$work/silent" PULSE_SERVER="unix:$work/silent/none" \
