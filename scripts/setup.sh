@@ -9,14 +9,16 @@ set -euo pipefail
 # build folder.
 packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libpng-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0
-  libgtest-dev libgmock-dev libbenchmark-dev valgrind
+  libsdl2-dev libstb-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0
+  libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg
 )
 if [ "${1:-}" = "--tests" ]; then
   packages+=(
-    clang libclang-rt-dev
+    valgrind clang libclang-rt-dev
     xvfb xdotool
+    g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 googletest
+    wine wine64 pulseaudio pulseaudio-utils
   )
 fi
 

@@ -17,12 +17,13 @@ struct FileCloser {
 }  // namespace
 
 bool writeObj(const std::string& path, const Mesh& mesh, std::string& error) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "w"));
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
   if (!file) {
     error = "cannot write " + path + ": " + std::strerror(errno);
     return false;
   }
   std::FILE* out = file.get();
+  // Binary mode: the same bytes on every system (no CR before each newline).
   // %.9g writes every float so that it reads back bit-identical. Normals and
   // texture coordinates are written for every vertex, so vertex k has v, vt
   // and vn number k + 1; missing entries come out as zeros.

@@ -34,6 +34,15 @@ class PcmRing {
   // Sample index (frame * 2 + channel), 0 .. 2 * frames() - 1.
   std::int16_t sample(std::size_t index) const { return samples[index].load(std::memory_order_relaxed); }
 
+  // All samples as one array of plain S16 values, for a device that plays
+  // from the ring's memory by itself (winmm). The relaxed stores above are
+  // plain 16-bit moves, so such a reader sees every sample whole, old or new.
+  const std::int16_t* sharedSamples() const {
+    static_assert(sizeof(std::atomic<std::int16_t>) == sizeof(std::int16_t) &&
+                  std::atomic<std::int16_t>::is_always_lock_free);
+    return reinterpret_cast<const std::int16_t*>(samples.data());
+  }
+
  private:
   std::vector<std::atomic<std::int16_t>> samples;
 };
@@ -56,8 +65,8 @@ class AudioDevice {
   virtual void close() = 0;
 };
 
-// The machine's sound card through SDL's audio subsystem (any driver that
-// SDL_AUDIODRIVER selects, including dummy and disk).
+// The machine's sound output: SDL's audio subsystem (any driver that
+// SDL_AUDIODRIVER selects, including dummy and disk), or winmm's wave mapper.
 std::unique_ptr<AudioDevice> createSystemAudioDevice();
 
 }  // namespace platform

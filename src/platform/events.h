@@ -1,6 +1,7 @@
-// The program's message queue over SDL events.
+// The program's message queue: the system's window messages as a few events.
 // A window close is delivered as Close; the program answers it with postQuit,
-// which queues a Quit carrying the exit value, the way a desktop quit message does.
+// which queues a Quit carrying the exit value, the way a desktop quit message
+// does. An interrupt from the terminal (Ctrl+C) arrives as a Quit with 0.
 #pragma once
 
 namespace platform {

@@ -1,10 +1,23 @@
+// PNG through the stb headers (stb_image_write to encode, stb_image to decode),
+// the same code on every system: the pixels that go in come back out, whatever
+// the platform.
 #include "platform/image_file.h"
 
-#include <png.h>
-
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#define STBI_WRITE_NO_STDIO
+#include <stb_image_write.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#include <stb_image.h>
 
 namespace platform {
 namespace {
@@ -14,6 +27,10 @@ struct FileCloser {
 };
 using FilePointer = std::unique_ptr<std::FILE, FileCloser>;
 
+struct StbFree {
+  void operator()(void* memory) const { std::free(memory); }  // stb allocates with malloc
+};
+
 }  // namespace
 
 bool writePng(const std::string& path, const Image& image, std::string& error, int compressionLevel) {
@@ -22,32 +39,25 @@ bool writePng(const std::string& path, const Image& image, std::string& error, i
     error = "invalid image for " + path;
     return false;
   }
+  // stb's settings are globals; images are only written from the main thread.
+  // Level 1 (frame dumps) skips the row filters for speed; stb searches at
+  // least 5 matches deep whatever the level.
+  stbi_write_force_png_filter = compressionLevel <= 1 ? 0 : -1;
+  stbi_write_png_compression_level = compressionLevel;
+  int size = 0;
+  std::unique_ptr<unsigned char, StbFree> encoded(stbi_write_png_to_mem(
+      image.pixels.data(), image.width * image.channels, image.width, image.height, image.channels, &size));
+  if (!encoded) {
+    error = "PNG encoding failed for " + path;
+    return false;
+  }
   FilePointer file(std::fopen(path.c_str(), "wb"));
   if (!file) {
     error = "cannot write " + path + ": " + std::strerror(errno);
     return false;
   }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    error = "PNG encoding failed for " + path;
-    return false;
-  }
-  png_init_io(png, file.get());
-  png_set_compression_level(png, compressionLevel);
-  png_set_filter(png, 0, compressionLevel <= 1 ? PNG_FILTER_NONE : PNG_ALL_FILTERS);
-  png_set_IHDR(png, info, image.width, image.height, 8,
-               image.channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::size_t stride = static_cast<std::size_t>(image.width) * image.channels;
-  for (int y = 0; y < image.height; ++y) {
-    png_write_row(png, image.pixels.data() + y * stride);
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  if (std::fflush(file.get()) != 0) {
+  if (std::fwrite(encoded.get(), 1, static_cast<std::size_t>(size), file.get()) != static_cast<std::size_t>(size) ||
+      std::fflush(file.get()) != 0) {
     error = "cannot write " + path + ": " + std::strerror(errno);
     return false;
   }
@@ -55,24 +65,24 @@ bool writePng(const std::string& path, const Image& image, std::string& error, i
 }
 
 bool readPng(const std::string& path, Image& image, std::string& error) {
-  png_image reader;
-  std::memset(&reader, 0, sizeof reader);
-  reader.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&reader, path.c_str())) {
-    error = "cannot read " + path + ": " + reader.message;
+  int width = 0, height = 0, channelsInFile = 0;
+  if (!stbi_info(path.c_str(), &width, &height, &channelsInFile)) {
+    error = "cannot read " + path + ": " + stbi_failure_reason();
     return false;
   }
-  bool alpha = (reader.format & PNG_FORMAT_FLAG_ALPHA) != 0;
-  reader.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-  image.width = static_cast<int>(reader.width);
-  image.height = static_cast<int>(reader.height);
-  image.channels = alpha ? 4 : 3;
-  image.pixels.assign(PNG_IMAGE_SIZE(reader), 0);
-  if (!png_image_finish_read(&reader, nullptr, image.pixels.data(), 0, nullptr)) {
-    error = "cannot decode " + path + ": " + reader.message;
-    png_image_free(&reader);
+  // Grey + alpha and RGBA come back as RGBA, grey, palette and RGB as RGB;
+  // 16-bit channels are reduced to 8 bits.
+  int channels = (channelsInFile == 2 || channelsInFile == 4) ? 4 : 3;
+  std::unique_ptr<unsigned char, StbFree> pixels(
+      stbi_load(path.c_str(), &width, &height, &channelsInFile, channels));
+  if (!pixels) {
+    error = "cannot decode " + path + ": " + stbi_failure_reason();
     return false;
   }
+  image.width = width;
+  image.height = height;
+  image.channels = channels;
+  image.pixels.assign(pixels.get(), pixels.get() + static_cast<std::size_t>(width) * height * channels);
   return true;
 }
 

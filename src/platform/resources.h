@@ -1,5 +1,5 @@
 // Named byte blocks compiled into the executable at build time
-// (see resources/CMakeLists.txt and cmake/embed_resources.cmake).
+// (see cmake/embed_resources.cmake): the song "MODULE" and the logo "VEXMOR1".
 #pragma once
 
 #include <cstddef>
@@ -18,7 +18,9 @@ struct EmbeddedResource {
 // The block of that name; an empty span for an unknown name.
 std::span<const std::uint8_t> findResource(std::string_view name);
 
-// Defined by the generated resource table that is linked into the program.
+// The table the embedder generates and links into the program, where the
+// blocks are a table of our own (on Windows they are RT_RCDATA resources of
+// the executable instead, found by name).
 std::span<const EmbeddedResource> embeddedResources();
 
 }  // namespace platform

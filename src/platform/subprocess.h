@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@ bool programAvailable(const std::string& name);
 
 class ChildProcess {
  public:
-  ChildProcess() = default;
+  ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
   ~ChildProcess();  // closes the pipe and waits
@@ -27,11 +28,11 @@ class ChildProcess {
   bool write(const void* data, std::size_t size);
   // Closes the pipe and waits; the child's exit code, or -1 when it did not exit normally.
   int finish();
-  bool running() const { return pid > 0; }
+  bool running() const { return child != nullptr; }
 
  private:
-  int pid = -1;
-  int input = -1;
+  struct Child;  // the backend's process and pipe handles
+  std::unique_ptr<Child> child;
 };
 
 // Runs a program to completion (arguments as above, no shell); its exit code or -1.

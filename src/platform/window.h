@@ -1,7 +1,6 @@
-// The program's window, OpenGL context and display mode over SDL2.
-// Only src/platform includes SDL; the shell drives these steps in the order the
-// window's create/destroy need, and keeps the failure numbers itself.
-// All calls are main-thread only.
+// The program's window, its OpenGL context and the display mode.
+// The shell drives these steps in the order its create/destroy need and keeps
+// the failure numbers itself. All calls are main-thread only.
 #pragma once
 
 namespace platform {
@@ -9,42 +8,51 @@ namespace platform {
 struct NativeWindow;
 struct NativeContext;
 
-// Starts the video subsystem. With allowOffscreen false, a machine without a
-// display is refused (SDL would otherwise fall back to its invisible offscreen
-// driver); with true, the offscreen driver is selected when asked for by the
-// SDL_VIDEODRIVER variable or when there is no display at all.
+// The step of openWindow that failed. A backend reports only the steps it has
+// (a device context and a pixel format exist on Windows alone).
+enum class WindowFailure { None, Window, DeviceContext, ChoosePixelFormat, SetPixelFormat };
+
+// Prepares windowing (on Windows: registers the window class). With
+// allowOffscreen false, a machine without a display is refused; with true the
+// program may render where nobody sees it (tests, capture): on an off-screen
+// driver where the system has one (SDL's, when the SDL_VIDEODRIVER variable
+// asks for it or there is no display), in a window never shown otherwise.
 bool initVideo(bool allowOffscreen);
-// True when the video subsystem runs on the offscreen driver (tests, capture).
+// True when rendering is off-screen: the window is to stay hidden.
 bool offscreenVideo();
 // A one-line reason for the last failure, for error messages.
 const char* lastError();
+// Undoes initVideo (on Windows: unregisters the window class).
 void quitVideo();
 
-// GL attributes are fixed before the window exists: RGBA, double buffer,
-// colorBits / depthBits, no stencil, compatibility profile.
-// fullScreen makes a borderless window meant for the 640x480 display mode;
-// hidden keeps the window unmapped (offscreen rendering).
+// A window at the desktop's top-left corner whose outer size is width x
+// height, with a pixel format of RGBA, double buffer, colorBits / depthBits and
+// no stencil. fullScreen makes a borderless pop-up meant for the 640x480
+// display mode, otherwise a framed window whose frame comes out of the client
+// area. hidden keeps it unmapped, for off-screen rendering: then the client
+// area is the whole asked size. On failure returns null with the step in
+// failure, having released what the earlier steps took.
 NativeWindow* openWindow(const char* title, int width, int height, int colorBits, int depthBits,
-                         bool fullScreen, bool hidden);
-void closeWindow(NativeWindow* window);
+                         bool fullScreen, bool hidden, WindowFailure& failure);
+void closeWindow(NativeWindow* window);  // harmless on null
 
+// A compatibility-profile OpenGL context for the window.
 NativeContext* createContext(NativeWindow* window);
 bool makeCurrent(NativeWindow* window, NativeContext* context);
 void releaseCurrent();
 void deleteContext(NativeContext* context);
 
-// Switches a full-screen window to width x height at bits per pixel; false when
-// the display refused (the window then stays a borderless window on the desktop).
+// Switches the display to width x height at bits per pixel for a full-screen
+// window; false when the display refused (the window then stays a borderless
+// window on the desktop).
 bool switchDisplayMode(NativeWindow* window, int width, int height, int bits);
 // Returns the display to the desktop mode (harmless when it was never changed).
 void restoreDisplayMode(NativeWindow* window);
 
 void showWindow(NativeWindow* window);  // show, raise, take the keyboard focus
+// false hides the cursor over the full-screen window; true shows it again.
 void setCursorVisible(bool visible);
 bool swapBuffers(NativeWindow* window);
-
-// Window position and size as the desktop sees them (for tests of the real window).
-void windowGeometry(NativeWindow* window, int& x, int& y, int& width, int& height);
 
 // The address of a GL entry point (extensions), or null.
 void* glProcAddress(const char* name);

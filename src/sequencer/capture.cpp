@@ -1,7 +1,6 @@
 #include "sequencer/capture.h"
 
 #include <GL/gl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/events.h"
 #include "platform/image_file.h"
 #include "platform/subprocess.h"
@@ -142,7 +142,7 @@ class EncoderSink : public FrameSink {
 // A bar with frames per second and time left when stderr is a terminal, a line per 10 % otherwise.
 class Progress {
  public:
-  Progress(long expectedFrames) : total(std::max(1L, expectedFrames)), terminal(isatty(STDERR_FILENO) != 0) {
+  Progress(long expectedFrames) : total(std::max(1L, expectedFrames)), terminal(platform::errorOutputIsTerminal()) {
     started = std::chrono::steady_clock::now();
   }
 

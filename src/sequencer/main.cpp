@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialogs.h"
-#include "platform/events.h"
+#include "platform/console.h"
 #include "sequencer/asset_dump.h"
 #include "sequencer/capture.h"
 #include "sequencer/command_line.h"
 #include "sequencer/live_show.h"
 
 int main(int argc, char** argv) {
+  platform::connectConsole();
   std::vector<std::string> arguments(argv + 1, argv + argc);
   std::string error;
   auto options = parseCommandLine(arguments, error);

@@ -18,10 +18,20 @@ int GlWindow::create(const char* title, int windowWidth, int windowHeight, int c
 
   if (fullScreen) platform::setCursorVisible(false);
   bool hidden = offscreenAllowed && platform::offscreenVideo();
-  window = platform::openWindow(title, width, height, colorBits, depthBits, fullScreen, hidden);
+  platform::WindowFailure failure = platform::WindowFailure::None;
+  window = platform::openWindow(title, width, height, colorBits, depthBits, fullScreen, hidden, failure);
   if (!window) {
     destroy();
-    return CREATE_WINDOW_FAILED;
+    switch (failure) {
+      case platform::WindowFailure::DeviceContext:
+        return CREATE_DEVICE_CONTEXT_FAILED;
+      case platform::WindowFailure::ChoosePixelFormat:
+        return CREATE_CHOOSE_PIXEL_FORMAT_FAILED;
+      case platform::WindowFailure::SetPixelFormat:
+        return CREATE_SET_PIXEL_FORMAT_FAILED;
+      default:
+        return CREATE_WINDOW_FAILED;
+    }
   }
   context = platform::createContext(window);
   if (!context) {

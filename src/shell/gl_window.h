@@ -14,11 +14,14 @@ using WindowProc = int (*)(GlWindow& window, const platform::Event& event);
 
 class GlWindow {
  public:
-  // Failure numbers of create(). Steps that only exist on other systems
-  // (device context, pixel format) keep their numbers unused.
+  // Failure numbers of create(), one per step. Where a system has no device
+  // context or pixel format of its own (SDL), 3 to 5 never occur.
   static constexpr int CREATE_OK = 0;
-  static constexpr int CREATE_VIDEO_FAILED = 1;
+  static constexpr int CREATE_VIDEO_FAILED = 1;  // windowing set-up (window class)
   static constexpr int CREATE_WINDOW_FAILED = 2;
+  static constexpr int CREATE_DEVICE_CONTEXT_FAILED = 3;
+  static constexpr int CREATE_CHOOSE_PIXEL_FORMAT_FAILED = 4;
+  static constexpr int CREATE_SET_PIXEL_FORMAT_FAILED = 5;
   static constexpr int CREATE_CONTEXT_FAILED = 6;
   static constexpr int CREATE_MAKE_CURRENT_FAILED = 7;
 

@@ -1,6 +1,7 @@
 // Drawing meshes through client-side vertex arrays: the GL state a draw leaves
 // behind, how each primitive reads the quad index list, and depth writes.
 #include <GL/gl.h>
+#include <GL/glext.h>  // GL_CLAMP_TO_EDGE (OpenGL 1.2) where gl.h stops at 1.1
 #include <gtest/gtest.h>
 
 #include <string>

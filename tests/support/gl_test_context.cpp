@@ -1,51 +1,35 @@
 #include "gl_test_context.h"
 
-#include <SDL.h>
-#include <SDL_opengl.h>
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include <GL/gl.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <string>
+
+#include "platform/window.h"
 
 namespace testsupport {
 namespace {
 
+// The program's own window code with off-screen rendering allowed (ctest
+// runs the tests with SDL_VIDEODRIVER=offscreen).
 struct Context {
-  SDL_Window* window = nullptr;
-  SDL_GLContext gl = nullptr;
+  platform::NativeWindow* window = nullptr;
+  platform::NativeContext* gl = nullptr;
   bool ok = false;
 
   Context() {
-    // Tests never need a real display; a private runtime folder keeps
-    // Mesa and SDL quiet on machines without one.
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (!std::getenv("XDG_RUNTIME_DIR")) {
-      static std::string dir = "/tmp/te-test-runtime-" + std::to_string(getuid());
-      mkdir(dir.c_str(), 0700);
-      setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      std::fprintf(stderr, "SDL video init failed: %s\n", SDL_GetError());
+    if (!platform::initVideo(true)) {
+      std::fprintf(stderr, "video init failed: %s\n", platform::lastError());
       return;
     }
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    window = SDL_CreateWindow("test", 0, 0, 640, 480, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    platform::WindowFailure failure{};
+    window = platform::openWindow("test", 640, 480, 32, 16, false, true, failure);
     if (!window) {
-      std::fprintf(stderr, "SDL window failed: %s\n", SDL_GetError());
+      std::fprintf(stderr, "window failed: %s\n", platform::lastError());
       return;
     }
-    gl = SDL_GL_CreateContext(window);
-    if (!gl || SDL_GL_MakeCurrent(window, gl) != 0) {
-      std::fprintf(stderr, "GL context failed: %s\n", SDL_GetError());
+    gl = platform::createContext(window);
+    if (!gl || !platform::makeCurrent(window, gl)) {
+      std::fprintf(stderr, "GL context failed: %s\n", platform::lastError());
       return;
     }
     ok = true;
@@ -53,8 +37,11 @@ struct Context {
   }
 
   ~Context() {
-    if (gl) SDL_GL_DeleteContext(gl);
-    if (window) SDL_DestroyWindow(window);
+    if (gl) {
+      platform::releaseCurrent();
+      platform::deleteContext(gl);
+    }
+    platform::closeWindow(window);
   }
 };
 

@@ -1,7 +1,8 @@
-// A headless 640x480 OpenGL compatibility context for tests.
-// Uses SDL's offscreen video driver on Mesa llvmpipe: no X server needed.
-// The surface is single-buffered there, so tests that read what a frame drew
-// read GL_BACK explicitly (readPixel does).
+// A headless 640x480 OpenGL compatibility context for tests, made by the
+// program's platform layer: SDL's offscreen driver on Mesa llvmpipe on Linux
+// (no X server needed), a hidden window on Windows.
+// The offscreen surface is single-buffered, so tests that read what a frame
+// drew read GL_BACK explicitly (readPixel does).
 #pragma once
 
 #include <array>

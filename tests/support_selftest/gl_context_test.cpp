@@ -1,4 +1,4 @@
-#include <SDL_opengl.h>
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include "gl_test_context.h"

@@ -68,7 +68,8 @@ const char* lastError() { return lastErrorText.c_str(); }
 void quitVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 
 NativeWindow* openWindow(const char* title, int width, int height, int colorBits, int depthBits,
-                         bool fullScreen, bool hidden) {
+                         bool fullScreen, bool hidden, WindowFailure& failure) {
+  failure = WindowFailure::None;
   int channelBits = colorBits >= 24 ? 8 : 5;
   SDL_GL_ResetAttributes();
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, channelBits);
@@ -85,6 +86,7 @@ NativeWindow* openWindow(const char* title, int width, int height, int colorBits
   SDL_Window* window = SDL_CreateWindow(title, 0, 0, width, height, flags);
   if (!window) {
     lastErrorText = SDL_GetError();
+    failure = WindowFailure::Window;
     return nullptr;
   }
   // The asked size is the outer size of a framed window, placed at the
@@ -147,12 +149,6 @@ void setCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_
 bool swapBuffers(NativeWindow* window) {
   SDL_GL_SwapWindow(reinterpret_cast<SDL_Window*>(window));
   return true;
-}
-
-void windowGeometry(NativeWindow* window, int& x, int& y, int& width, int& height) {
-  SDL_Window* sdlWindow = reinterpret_cast<SDL_Window*>(window);
-  SDL_GetWindowPosition(sdlWindow, &x, &y);
-  SDL_GetWindowSize(sdlWindow, &width, &height);
 }
 
 void* glProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }

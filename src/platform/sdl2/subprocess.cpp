@@ -74,6 +74,13 @@ bool programAvailable(const std::string& name) {
   return false;
 }
 
+struct ChildProcess::Child {
+  int pid = -1;
+  int input = -1;  // write end of the pipe to the child's standard input; -1 once closed
+};
+
+ChildProcess::ChildProcess() = default;
+
 ChildProcess::~ChildProcess() { finish(); }
 
 bool ChildProcess::start(const std::vector<std::string>& arguments, const std::string& errorLogPath,
@@ -82,6 +89,7 @@ bool ChildProcess::start(const std::vector<std::string>& arguments, const std::s
     error = "no program given";
     return false;
   }
+  finish();  // a child started before is let go first
   // A child that goes away must not kill us with SIGPIPE: write() reports it.
   signal(SIGPIPE, SIG_IGN);
   int fds[2];
@@ -89,23 +97,23 @@ bool ChildProcess::start(const std::vector<std::string>& arguments, const std::s
     error = std::string("cannot create a pipe: ") + std::strerror(errno);
     return false;
   }
-  pid = spawn(arguments, fds[0], fds[1], errorLogPath, error);
+  int pid = spawn(arguments, fds[0], fds[1], errorLogPath, error);
   close(fds[0]);
   if (pid < 0) {
     close(fds[1]);
     return false;
   }
-  input = fds[1];
+  child = std::make_unique<Child>(Child{pid, fds[1]});
   // Room for a whole video frame or more, so the writer rarely waits on the reader.
-  fcntl(input, F_SETPIPE_SZ, 1 << 20);
+  fcntl(child->input, F_SETPIPE_SZ, 1 << 20);
   return true;
 }
 
 bool ChildProcess::write(const void* data, std::size_t size) {
   const char* bytes = static_cast<const char*>(data);
   while (size > 0) {
-    if (input < 0) return false;
-    ssize_t written = ::write(input, bytes, size);
+    if (!child || child->input < 0) return false;
+    ssize_t written = ::write(child->input, bytes, size);
     if (written < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -117,13 +125,10 @@ bool ChildProcess::write(const void* data, std::size_t size) {
 }
 
 int ChildProcess::finish() {
-  if (input >= 0) {
-    close(input);
-    input = -1;
-  }
-  if (pid <= 0) return -1;
-  int code = waitFor(pid);
-  pid = -1;
+  if (!child) return -1;
+  if (child->input >= 0) close(child->input);
+  int code = waitFor(child->pid);
+  child.reset();
   return code;
 }
 
