@@ -21,11 +21,12 @@ bool anyTextureSize() {
 }
 
 // The capture side in pixels of the current picture for a side given for the
-// 640 x 480 one: scaled, but no larger than the picture or the largest
-// texture, and rounded down to a power of two where the GL has no other
-// texture sizes.
-int captureSide(int baseSide, int pictureSide, bool anySize) {
-  int side = std::min(currentPicture().pixels(baseSide), pictureSide);
+// 640 x 480 one: scaled, but no larger than the largest texture, and rounded
+// down to a power of two where the GL has no other texture sizes. (Like a
+// 512-row capture of the composed picture, a side longer than the picture's
+// copies whatever lies beyond it.)
+int captureSide(int baseSide, bool anySize) {
+  int side = currentPicture().pixels(baseSide);
   GLint largest = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
   if (largest > 0) side = std::min(side, static_cast<int>(largest));
@@ -48,9 +49,8 @@ void RenderTarget::create(int newWidth, int newHeight) {
   width = newWidth;
   height = newHeight;
   const bool anySize = anyTextureSize();
-  const PixelRect& picture = currentPicture().area;
-  captureWidth = captureSide(width, picture.width, anySize);
-  captureHeight = captureSide(height, picture.height, anySize);
+  captureWidth = captureSide(width, anySize);
+  captureHeight = captureSide(height, anySize);
   std::vector<GLubyte> black(static_cast<std::size_t>(captureWidth) * captureHeight * 3, 0);
   // A second create replaces the texture instead of leaking the first name.
   if (texture != 0) glDeleteTextures(1, &texture);

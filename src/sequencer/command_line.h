@@ -14,7 +14,7 @@ struct ProgramOptions {
   // Window and capture sizes --size accepts, in pixels per side.
   static constexpr int SMALLEST_WIDTH = 64;
   static constexpr int SMALLEST_HEIGHT = 48;
-  static constexpr int LARGEST_SIDE = 16384;
+  static constexpr int LARGEST_SIDE = 32768;
 
   Mode mode = Mode::Show;
   std::optional<bool> fullScreen;  // unset: ask the start-up question
