@@ -80,7 +80,8 @@ class PngDirectorySink : public FrameSink {
 class EncoderSink : public FrameSink {
  public:
   EncoderSink(std::string path, int width, int height)
-      : frameSize(std::to_string(width) + "x" + std::to_string(height)), output(std::move(path)), videoPath(output + ".video.mkv"), audioPath(output + ".audio.wav"),
+      : frameSize(std::to_string(width) + "x" + std::to_string(height)), output(std::move(path)),
+        videoPath(output + ".video.mkv"), audioPath(output + ".audio.wav"),
         logPath(output + ".ffmpeg.log") {}
 
   ~EncoderSink() override {

@@ -252,8 +252,9 @@ TEST(Capture, AVideoOfAnyEvenSizeIsH264In420) {
   options.toSeconds = 0.3;
   options.captureOutput = (folder / "show.mp4").string();
   ASSERT_EQ(runCapture(options), 0);
-  const std::string command = "ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height,pix_fmt "
-                              "-of csv=p=0 '" + options.captureOutput + "'";
+  const std::string command =
+      "ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height,pix_fmt -of csv=p=0 '" +
+      options.captureOutput + "'";
   FILE* probe = popen(command.c_str(), "r");
   ASSERT_NE(probe, nullptr);
   char line[256] = {};
