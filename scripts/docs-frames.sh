@@ -3,9 +3,21 @@
 # show at a low frame rate, then one frame per scene (3 s after the scene
 # starts), scaled down to docs/scene-<n>.png (n = play position 0..9).
 #   scripts/docs-frames.sh [BUILD_DIR]   (default build/; needs build/trance-energy)
+# With --size WxH the capture is of that size and the frames are kept at full
+# size as docs/scene-<n>-<H>p.png, for the scenes given by --scenes (default all):
+#   scripts/docs-frames.sh --size 1920x1080 --scenes "8"
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$root/build}"
+build="$root/build"
+size=""
+scenes="0 1 2 3 4 5 6 7 8 9"
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --size) size="$2"; shift 2 ;;
+    --scenes) scenes="$2"; shift 2 ;;
+    *) build="$1"; shift ;;
+  esac
+done
 program="$build/trance-energy"
 fps=4
 width=320   # of the README pictures; height follows (240)
@@ -20,20 +32,29 @@ command -v ffmpeg >/dev/null || { echo "ffmpeg is needed to scale the frames" >&
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-last=$(awk -v s="${starts[9]}" -v o="$offset" 'BEGIN { printf "%.2f", s + o + 0.5 }')
+last=0
+for n in $scenes; do
+  last=$(awk -v s="${starts[$n]}" -v o="$offset" -v l="$last" 'BEGIN { t = s + o + 0.5; printf "%.2f", t > l ? t : l }')
+done
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
-"$program" --capture "$work" --fps "$fps" --from 0 --to "$last"
+"$program" --capture "$work" --fps "$fps" --from 0 --to "$last" ${size:+--size "$size"}
 
 mapfile -t frames < <(find "$work" -maxdepth 1 -name '*.png' | sort)
 [ "${#frames[@]}" -gt 0 ] || { echo "the capture wrote no frames" >&2; exit 1; }
 mkdir -p "$root/docs"
-for n in "${!starts[@]}"; do
+for n in $scenes; do
   # Frames are numbered from time 0, fps per second.
   index=$(awk -v s="${starts[$n]}" -v o="$offset" -v f="$fps" 'BEGIN { printf "%d", (s + o) * f + 0.5 }')
   if [ "$index" -ge "${#frames[@]}" ]; then
     echo "scene $n: frame $index is beyond the ${#frames[@]} captured" >&2
     exit 1
   fi
-  ffmpeg -loglevel error -y -i "${frames[$index]}" -vf "scale=$width:-1" "$root/docs/scene-$n.png"
-  echo "docs/scene-$n.png from $(basename "${frames[$index]}")"
+  if [ -n "$size" ]; then
+    out="$root/docs/scene-$n-${size#*x}p.png"
+    ffmpeg -loglevel error -y -i "${frames[$index]}" -compression_level 100 "$out"
+  else
+    out="$root/docs/scene-$n.png"
+    ffmpeg -loglevel error -y -i "${frames[$index]}" -vf "scale=$width:-1" "$out"
+  fi
+  echo "docs/$(basename "$out") from $(basename "${frames[$index]}")"
 done

@@ -1,49 +1,97 @@
 #!/usr/bin/env bash
 # The real window under a virtual X display: it opens at (0, 0) with the asked
 # 640x480 outer size, shows the show, and Escape ends it with exit code 0.
-# Run by ./test after the unit tests; needs Xvfb and xdotool (set-up installs them).
+# Then --size gives a window of that size, and --desktop covers a 16:9 screen
+# at its own resolution with the 4:3 picture between black bars.
+# Run by ./test after the unit tests; needs Xvfb, xdotool and ffmpeg (set-up installs them).
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 exe="$root/build/trance-energy"
 [ -x "$exe" ] || { echo "test-window: $exe not built"; exit 1; }
 
-display=":$((90 + RANDOM % 9))"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null' EXIT
-for _ in $(seq 50); do DISPLAY="$display" xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+servers=()
+trap 'for s in "${servers[@]}"; do kill "$s" 2>/dev/null; wait "$s" 2>/dev/null; done' EXIT
+# start_display SIZE: a fresh virtual screen of SIZE (WxH); sets $display.
+start_display() {
+  display=":$((90 + RANDOM % 9))"
+  while [ -e "/tmp/.X11-unix/X${display#:}" ]; do display=":$((90 + RANDOM % 9))"; done
+  Xvfb "$display" -screen 0 "$1x24" -nolisten tcp >/dev/null 2>&1 &
+  servers+=($!)
+  for _ in $(seq 50); do DISPLAY="$display" xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+}
 
-log="$(mktemp)"
-# The dummy audio driver stands in for a sound card.
-DISPLAY="$display" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$exe" --windowed >"$log" 2>&1 &
-show=$!
-
-window=""
-for _ in $(seq 300); do
-  window="$(DISPLAY="$display" xdotool search --name "trance energy" 2>/dev/null | head -n 1)"
-  [ -n "$window" ] && break
-  sleep 0.1
-done
+checks=0
 failures=0
-if [ -z "$window" ]; then
-  echo "test-window: FAILED: no window appeared"; cat "$log"; kill $show 2>/dev/null; exit 1
-fi
-sleep 2  # let start-up reach the frame loop
-geometry="$(DISPLAY="$display" xdotool getwindowgeometry "$window")"
-echo "$geometry" | grep -q "Position: 0,0" || { echo "test-window: FAILED: window not at 0,0: $geometry"; failures=$((failures + 1)); }
-echo "$geometry" | grep -q "Geometry: 640x480" || { echo "test-window: FAILED: window not 640x480: $geometry"; failures=$((failures + 1)); }
+fail() { echo "test-window: FAILED: $*"; failures=$((failures + 1)); }
 
-DISPLAY="$display" xdotool key --window "$window" Escape
-code=""
-for _ in $(seq 100); do
-  if ! kill -0 $show 2>/dev/null; then wait $show; code=$?; break; fi
-  sleep 0.1
-done
-if [ -z "$code" ]; then
-  echo "test-window: FAILED: Escape did not end the show"; kill $show; failures=$((failures + 1))
-elif [ "$code" != 0 ]; then
-  echo "test-window: FAILED: exit code $code after Escape"; cat "$log"; failures=$((failures + 1))
-fi
-rm -f "$log"
-echo "test-window: $((3 - failures)) passed, $failures failed"
+# run_show ARGS...: starts the show on $display, waits for its window ($window)
+# and the frame loop; the show's pid is $show, its output in $log.
+run_show() {
+  log="$(mktemp)"
+  # The dummy audio driver stands in for a sound card.
+  DISPLAY="$display" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$exe" "$@" >"$log" 2>&1 &
+  show=$!
+  window=""
+  for _ in $(seq 300); do
+    window="$(DISPLAY="$display" xdotool search --name "trance energy" 2>/dev/null | head -n 1)"
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  if [ -z "$window" ]; then
+    echo "test-window: FAILED: no window appeared for $*"; cat "$log"; kill $show 2>/dev/null; exit 1
+  fi
+  sleep 2  # let start-up reach the frame loop
+}
+
+# expect_geometry X,Y WxH
+expect_geometry() {
+  local geometry
+  geometry="$(DISPLAY="$display" xdotool getwindowgeometry "$window")"
+  checks=$((checks + 2))
+  echo "$geometry" | grep -q "Position: $1 " || fail "window not at $1: $geometry"
+  echo "$geometry" | grep -q "Geometry: $2\$" || fail "window not $2: $geometry"
+}
+
+# Escape must end the show with exit code 0.
+end_with_escape() {
+  local code=""
+  DISPLAY="$display" xdotool key --window "$window" Escape
+  for _ in $(seq 100); do
+    if ! kill -0 $show 2>/dev/null; then wait $show; code=$?; break; fi
+    sleep 0.1
+  done
+  checks=$((checks + 1))
+  if [ -z "$code" ]; then
+    fail "Escape did not end the show"; kill $show
+  elif [ "$code" != 0 ]; then
+    fail "exit code $code after Escape"; cat "$log"
+  fi
+  rm -f "$log"
+}
+
+# lit_bytes X Y W H: the number of non-zero bytes of that part of the screen.
+lit_bytes() {
+  ffmpeg -loglevel error -f x11grab -video_size "$(DISPLAY="$display" xdotool getdisplaygeometry | tr ' ' x)" \
+    -i "$display" -frames:v 1 -vf "crop=$3:$4:$1:$2" -f rawvideo -pix_fmt rgb24 - | tr -d '\000' | wc -c
+}
+
+start_display 1024x768
+run_show --windowed
+expect_geometry 0,0 640x480
+end_with_escape
+
+run_show --windowed --size 800x600
+expect_geometry 0,0 800x600
+end_with_escape
+
+# A 16:9 screen: the picture is the middle 960x720, the bars 160 columns each.
+start_display 1280x720
+run_show --desktop
+expect_geometry 0,0 1280x720
+checks=$((checks + 2))
+[ "$(lit_bytes 0 0 160 720)" = 0 ] || fail "the left bar is not black"
+[ "$(lit_bytes 1120 0 160 720)" = 0 ] || fail "the right bar is not black"
+end_with_escape
+
+echo "test-window: $((checks - failures)) passed, $failures failed"
 [ $failures -eq 0 ]

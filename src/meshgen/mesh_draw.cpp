@@ -3,6 +3,8 @@
 
 #include <cassert>
 
+#include "render/picture.h"
+
 void Mesh::draw(const MeshDrawStyle& style) const {
   const bool blended = style.color.a < 1.0f || style.lineMode;
   const GLfloat color[4] = {style.color.r, style.color.g, style.color.b, style.color.a};
@@ -33,7 +35,7 @@ void Mesh::draw(const MeshDrawStyle& style) const {
 
   if (style.lineMode) {
     glEnable(GL_LINE_SMOOTH);
-    glLineWidth(1.0f);
+    setLineWidth(1.0f);  // one pixel of the 640 x 480 picture
     glDrawElements(style.primitive, indexCount, GL_UNSIGNED_INT, faces.data());
     glDisable(GL_LINE_SMOOTH);
   } else {

@@ -49,6 +49,16 @@ bool switchDisplayMode(NativeWindow* window, int width, int height, int bits);
 // Returns the display to the desktop mode (harmless when it was never changed).
 void restoreDisplayMode(NativeWindow* window);
 
+// Full screen at the desktop's own resolution: the window covers the whole
+// display and the display mode is left as it is (open it at desktopSize first).
+// False when the system refused (the window then stays as it was opened).
+bool fillDesktop(NativeWindow* window);
+// The desktop's resolution in pixels (the first display); false when unknown.
+// Needs initVideo.
+bool desktopSize(int& width, int& height);
+// The size in pixels of what the GL context draws into (the window's client area).
+void drawableSize(NativeWindow* window, int& width, int& height);
+
 void showWindow(NativeWindow* window);  // show, raise, take the keyboard focus
 // false hides the cursor over the full-screen window; true shows it again.
 void setCursorVisible(bool visible);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "maths/maths.h"
+#include "render/picture.h"
 
 float farDistance = 100.0f;
 
@@ -82,7 +83,7 @@ void overlayVertex(Point2 p) {
 void drawLine(Point2 p0, Point2 p1, Color4 color, float width) {
   bool blended = beginTranslucent(color);
   setColor(color);
-  glLineWidth(width);
+  setLineWidth(width);
   glBegin(GL_LINES);
   overlayVertex(p0);
   overlayVertex(p1);
@@ -95,7 +96,7 @@ void drawSmoothLine(Point2 p0, Point2 p1, Color4 color, float width) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glEnable(GL_LINE_SMOOTH);
   setColor(color);
-  glLineWidth(width);
+  setLineWidth(width);
   glBegin(GL_LINES);
   overlayVertex(p0);
   overlayVertex(p1);
@@ -119,7 +120,7 @@ void fillRect(float x0, float y0, float x1, float y1, Color4 color) {
 void drawRect(float x0, float y0, float x1, float y1, Color4 color) {
   bool blended = beginTranslucent(color);
   setColor(color);
-  glLineWidth(1.0f);
+  setLineWidth(1.0f);
   glBegin(GL_LINES);
   overlayVertex({x0, y0});
   overlayVertex({x1, y0});

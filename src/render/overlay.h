@@ -30,6 +30,7 @@ void overlayVertex(Point2 p);
 // drawn with (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA) blending, which is switched
 // off afterwards; with alpha 1 the caller's blend state is used untouched.
 // Each leaves its colour current; line calls leave their line width set.
+// Line widths are given in pixels of the 640 x 480 picture and scaled with it.
 void drawLine(Point2 p0, Point2 p1, Color4 color, float width);
 // Always blended and anti-aliased; leaves GL_BLEND and GL_LINE_SMOOTH off.
 void drawSmoothLine(Point2 p0, Point2 p1, Color4 color, float width);

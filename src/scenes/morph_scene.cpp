@@ -9,6 +9,7 @@
 #include "meshgen/mesh_bank.h"
 #include "render/dot_text.h"
 #include "render/overlay.h"
+#include "render/picture.h"
 #include "render/tex_unit_setup.h"
 #include "scenes/scene_helpers.h"
 #include "shell/frame_presenter.h"
@@ -105,7 +106,7 @@ int MorphScene::render(const FrameInfo& info) {
   glEnable(GL_LINE_SMOOTH);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
-  glLineWidth(2.0f);
+  setLineWidth(2.0f);
   glColor4f(0.0f, 0.0f, 0.0f, 0.25f);
   glBegin(GL_LINE_STRIP);
   for (const Vector3& p : morph) glVertex3f(p.x, p.y, p.z);

@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int FRAME_WIDTH = 640;
-constexpr int FRAME_HEIGHT = 480;
 // Where the show normally ends (order 27 row 60 plus the frame of the quit);
 // only used to size the progress bar when no --to is given.
 constexpr double SHOW_SECONDS_ESTIMATE = 183.0;
@@ -37,7 +35,7 @@ class FrameSink {
  public:
   virtual ~FrameSink() = default;
   virtual bool begin(int fps, std::string& error) = 0;
-  // rgb: FRAME_WIDTH x FRAME_HEIGHT, rows top to bottom.
+  // rgb: the whole frame (picture and bars), rows top to bottom.
   virtual bool writeFrame(long frameIndex, const std::vector<std::uint8_t>& rgb, std::string& error) = 0;
   virtual bool finish(const std::vector<std::int16_t>& audio, std::string& error) = 0;
 };
@@ -45,7 +43,11 @@ class FrameSink {
 // OUT/frame-000000.png ... (numbered by the frame's index in the show) and OUT/audio.wav.
 class PngDirectorySink : public FrameSink {
  public:
-  explicit PngDirectorySink(std::string directory) : folder(std::move(directory)) {}
+  PngDirectorySink(std::string directory, int width, int height) : folder(std::move(directory)) {
+    image.width = width;
+    image.height = height;
+    image.channels = 3;
+  }
 
   bool begin(int, std::string& error) override {
     std::error_code code;
@@ -60,9 +62,6 @@ class PngDirectorySink : public FrameSink {
   bool writeFrame(long frameIndex, const std::vector<std::uint8_t>& rgb, std::string& error) override {
     char name[32];
     std::snprintf(name, sizeof name, "frame-%06ld.png", frameIndex);
-    image.width = FRAME_WIDTH;
-    image.height = FRAME_HEIGHT;
-    image.channels = 3;
     image.pixels = rgb;
     return platform::writePng((std::filesystem::path(folder) / name).string(), image, error, 1);
   }
@@ -80,8 +79,9 @@ class PngDirectorySink : public FrameSink {
 // file); at the end the sound is muxed in, copying the video stream.
 class EncoderSink : public FrameSink {
  public:
-  explicit EncoderSink(std::string path)
-      : output(std::move(path)), videoPath(output + ".video.mkv"), audioPath(output + ".audio.wav"),
+  EncoderSink(std::string path, int width, int height)
+      : frameSize(std::to_string(width) + "x" + std::to_string(height)), output(std::move(path)),
+        videoPath(output + ".video.mkv"), audioPath(output + ".audio.wav"),
         logPath(output + ".ffmpeg.log") {}
 
   ~EncoderSink() override {
@@ -96,7 +96,7 @@ class EncoderSink : public FrameSink {
   bool begin(int fps, std::string& error) override {
     const std::vector<std::string> arguments = {
         "ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
-        "-f", "rawvideo", "-pixel_format", "rgb24", "-video_size", "640x480", "-framerate", std::to_string(fps),
+        "-f", "rawvideo", "-pixel_format", "rgb24", "-video_size", frameSize, "-framerate", std::to_string(fps),
         "-i", "pipe:0",
         "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
         videoPath};
@@ -131,6 +131,7 @@ class EncoderSink : public FrameSink {
   }
 
  private:
+  std::string frameSize;  // WxH
   std::string output;
   std::string videoPath;
   std::string audioPath;
@@ -185,15 +186,16 @@ int ignoreWindowEvents(GlWindow&, const platform::Event&) { return 0; }
 
 }  // namespace
 
-void readFrame(std::vector<std::uint8_t>& rgb) {
-  constexpr std::size_t stride = FRAME_WIDTH * 3;
-  std::vector<std::uint8_t> bottomUp(stride * FRAME_HEIGHT);
+void readFrame(int width, int height, std::vector<std::uint8_t>& rgb) {
+  const std::size_t stride = static_cast<std::size_t>(width) * 3;
+  std::vector<std::uint8_t> bottomUp(stride * static_cast<std::size_t>(height));
   glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, FRAME_WIDTH, FRAME_HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
-  rgb.resize(stride * FRAME_HEIGHT);
-  for (int y = 0; y < FRAME_HEIGHT; ++y) {
-    std::copy_n(bottomUp.data() + (FRAME_HEIGHT - 1 - y) * stride, stride, rgb.data() + y * stride);
+  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+  rgb.resize(bottomUp.size());
+  for (int y = 0; y < height; ++y) {
+    std::copy_n(bottomUp.data() + static_cast<std::size_t>(height - 1 - y) * stride, stride,
+                rgb.data() + static_cast<std::size_t>(y) * stride);
   }
 }
 
@@ -209,20 +211,32 @@ int runCapture(const ProgramOptions& options) {
       return failWith("the folder of " + output + " does not exist");
     }
     if (std::filesystem::is_directory(output)) return failWith(output + " is a directory");
-    sink = std::make_unique<EncoderSink>(output);
+    // H.264 in 4:2:0 (what players take) halves the colour planes both ways.
+    if (options.width % 2 != 0 || options.height % 2 != 0) {
+      return failWith("a video needs an even width and height, not " + std::to_string(options.width) + "x" +
+                      std::to_string(options.height) + " (capture to a directory for PNG frames of any size)");
+    }
+    sink = std::make_unique<EncoderSink>(output, options.width, options.height);
   } else {
     if (std::filesystem::exists(output) && !std::filesystem::is_directory(output)) {
       return failWith(output + " exists and is not a directory (a video file must end in .mp4 or .mkv)");
     }
-    sink = std::make_unique<PngDirectorySink>(output);
+    sink = std::make_unique<PngDirectorySink>(output, options.width, options.height);
   }
 
   FrameClock clock;
   OfflineMusic music;
   Program program(music, clock);
   program.presenter.setOffscreen(true);
-  if (program.presenter.create(WINDOW_CAPTION, 640, 480, 32, 16, ignoreWindowEvents, false) != 0) {
-    return failWith(std::string("cannot create an OpenGL context: ") + platform::lastError());
+  program.presenter.setKeepPictureShape(true);
+  if (program.presenter.create(WINDOW_CAPTION, options.width, options.height, 32, 16, ignoreWindowEvents, false) !=
+      0) {
+    return failWith("cannot create an OpenGL context of " + std::to_string(options.width) + "x" +
+                    std::to_string(options.height) + ": " + platform::lastError());
+  }
+  if (std::string problem = drawableProblem(options.width, options.height, true); !problem.empty()) {
+    program.presenter.destroy();
+    return failWith(problem);
   }
   if (options.timeline) {
     program.sequencer.timeline = [](const std::string& line) {
@@ -253,7 +267,7 @@ int runCapture(const ProgramOptions& options) {
   std::vector<std::uint8_t> rgb;
   program.presenter.beforeSwap = [&] {
     if (!writeThisFrame || failed) return;
-    readFrame(rgb);
+    readFrame(options.width, options.height, rgb);
     if (!sink->writeFrame(frame, rgb, error)) {
       failed = true;
       return;

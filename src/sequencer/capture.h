@@ -1,7 +1,7 @@
 // --capture: a deterministic offline render of the whole show. The clock is
 // frame k / fps, the music is mixed in step with it, and the frames from
-// --from to --to are written as numbered PNGs plus audio.wav, or piped to
-// ffmpeg for an .mp4 / .mkv file.
+// --from to --to (of the --size, 640 x 480 by default) are written as
+// numbered PNGs plus audio.wav, or piped to ffmpeg for an .mp4 / .mkv file.
 #pragma once
 
 #include "sequencer/command_line.h"
@@ -12,5 +12,6 @@
 // Returns the process exit code.
 int runCapture(const ProgramOptions& options);
 
-// Reads the finished 640 x 480 frame from the back buffer as RGB, rows top to bottom.
-void readFrame(std::vector<std::uint8_t>& rgb);
+// Reads the finished frame (width x height from the lower-left corner of the
+// back buffer: the whole drawable) as RGB, rows top to bottom.
+void readFrame(int width, int height, std::vector<std::uint8_t>& rgb);

@@ -1,7 +1,9 @@
 #include "sequencer/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace {
 
@@ -11,15 +13,56 @@ bool parseNumber(const std::string& text, double& value) {
   return code == std::errc() && rest == end && std::isfinite(value);
 }
 
+// A whole number of pixels: digits only, no sign or space. Values beyond the
+// largest size stop growing there, so any length of digits is safe.
+bool parseSide(std::string_view text, int& value) {
+  if (text.empty()) return false;
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = std::min(value * 10 + (c - '0'), ProgramOptions::LARGEST_SIDE + 1);
+  }
+  return true;
+}
+
+// "WIDTHxHEIGHT" (or with a capital X) within the sizes the program takes.
+bool parseSize(const std::string& text, ProgramOptions& options, std::string& error) {
+  const std::size_t cross = text.find_first_of("xX");
+  int width = 0;
+  int height = 0;
+  if (cross == std::string::npos || !parseSide(std::string_view(text).substr(0, cross), width) ||
+      !parseSide(std::string_view(text).substr(cross + 1), height)) {
+    error = "--size takes WIDTHxHEIGHT in pixels, e.g. 1920x1080, not '" + text + "'";
+    return false;
+  }
+  if (width < ProgramOptions::SMALLEST_WIDTH || height < ProgramOptions::SMALLEST_HEIGHT) {
+    error = "--size " + text + " is below the smallest size, " + std::to_string(ProgramOptions::SMALLEST_WIDTH) +
+            "x" + std::to_string(ProgramOptions::SMALLEST_HEIGHT);
+    return false;
+  }
+  if (width > ProgramOptions::LARGEST_SIDE || height > ProgramOptions::LARGEST_SIDE) {
+    error = "--size " + text + " is above the largest size, " + std::to_string(ProgramOptions::LARGEST_SIDE) + "x" +
+            std::to_string(ProgramOptions::LARGEST_SIDE);
+    return false;
+  }
+  options.width = width;
+  options.height = height;
+  options.sizeGiven = true;
+  return true;
+}
+
 }  // namespace
 
 const char* usageText() {
-  return "usage: trance-energy [--windowed | --fullscreen] [--timeline]\n"
-         "       trance-energy --capture OUT [--fps N] [--from S] [--to S] [--timeline]\n"
+  return "usage: trance-energy [--windowed | --fullscreen | --desktop] [--size WxH] [--timeline]\n"
+         "       trance-energy --capture OUT [--size WxH] [--fps N] [--from S] [--to S] [--timeline]\n"
          "       trance-energy --dump-assets DIR\n"
          "       trance-energy --help | --version\n"
          "\n"
          "  --windowed, --fullscreen  answer the start-up question in advance\n"
+         "  --desktop                 full screen at the desktop's own resolution, no display-mode switch\n"
+         "  --size WxH                window or captured frames of W x H pixels (default 640x480): the\n"
+         "                            4:3 picture as large as fits, centred, with black bars\n"
          "  --timeline                print a line at every scene switch, the music stop and the quit\n"
          "  --capture OUT             render the show offline, frame by frame, with its sound:\n"
          "                            OUT a directory (PNG frames + audio.wav) or a .mp4/.mkv file\n"
@@ -42,13 +85,18 @@ std::optional<ProgramOptions> parseCommandLine(const std::vector<std::string>& a
       return true;
     };
     std::string text;
-    if (argument == "--windowed" || argument == "--fullscreen") {
-      bool wanted = argument == "--fullscreen";
-      if (options.fullScreen && *options.fullScreen != wanted) {
-        error = "--windowed and --fullscreen exclude each other";
+    if (argument == "--windowed" || argument == "--fullscreen" || argument == "--desktop") {
+      bool wanted = argument != "--windowed";
+      bool desktop = argument == "--desktop";
+      if (options.fullScreen && (*options.fullScreen != wanted || options.desktop != desktop)) {
+        error = "--windowed, --fullscreen and --desktop exclude each other";
         return std::nullopt;
       }
       options.fullScreen = wanted;
+      options.desktop = desktop;
+    } else if (argument == "--size") {
+      if (!value(text)) return std::nullopt;
+      if (!parseSize(text, options, error)) return std::nullopt;
     } else if (argument == "--timeline") {
       options.timeline = true;
     } else if (argument == "--help" || argument == "-h") {
@@ -104,7 +152,15 @@ std::optional<ProgramOptions> parseCommandLine(const std::vector<std::string>& a
     return std::nullopt;
   }
   if (options.mode != ProgramOptions::Mode::Show && options.fullScreen) {
-    error = "--windowed and --fullscreen only go with the live show";
+    error = "--windowed, --fullscreen and --desktop only go with the live show";
+    return std::nullopt;
+  }
+  if (options.desktop && options.sizeGiven) {
+    error = "--desktop takes the desktop's own size; it does not go with --size";
+    return std::nullopt;
+  }
+  if (options.mode == ProgramOptions::Mode::DumpAssets && options.sizeGiven) {
+    error = "--size goes with the show or --capture";
     return std::nullopt;
   }
   if (options.mode == ProgramOptions::Mode::DumpAssets && options.timeline) {

@@ -1,6 +1,7 @@
 // The program's command line. With no arguments the show runs as it always
 // has (the start-up question, then the show); arguments answer the question in
-// advance, render offline, print the timeline or dump the generated assets.
+// advance, choose the picture's size, render offline, print the timeline or
+// dump the generated assets.
 #pragma once
 
 #include <optional>
@@ -10,8 +11,17 @@
 struct ProgramOptions {
   enum class Mode { Show, Capture, DumpAssets, Help, Version };
 
+  // Window and capture sizes --size accepts, in pixels per side.
+  static constexpr int SMALLEST_WIDTH = 64;
+  static constexpr int SMALLEST_HEIGHT = 48;
+  static constexpr int LARGEST_SIDE = 32768;
+
   Mode mode = Mode::Show;
   std::optional<bool> fullScreen;  // unset: ask the start-up question
+  bool desktop = false;            // full screen at the desktop's resolution (fullScreen is then true)
+  int width = 640;                 // of the window (outer size) or the captured frames
+  int height = 480;
+  bool sizeGiven = false;          // --size: the picture keeps its 4:3 shape, with bars
   bool timeline = false;           // print scene switches, the stop and the quit
   std::string captureOutput;       // a directory, or a file ending in .mp4 / .mkv
   int fps = 60;

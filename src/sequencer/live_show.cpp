@@ -56,10 +56,20 @@ int runLiveShow(const ProgramOptions& options) {
   Program program(music, timer);
   runningSequencer = &program.sequencer;
 
+  // --size and --desktop keep the picture 4:3 with bars; the show as composed
+  // lets it fill the window.
+  program.presenter.setKeepDesktopMode(options.desktop);
+  program.presenter.setKeepPictureShape(options.sizeGiven || options.desktop);
   // Without a context nothing can be drawn: end here instead of running start-up blind.
-  if (program.presenter.create(WINDOW_CAPTION, 640, 480, 32, 16, windowProc, fullScreen) != 0) {
+  if (program.presenter.create(WINDOW_CAPTION, options.width, options.height, 32, 16, windowProc, fullScreen) != 0) {
     std::string message = std::string("Cannot open the OpenGL window: ") + platform::lastError();
     platform::showError(message.c_str(), "Error");
+    runningSequencer = nullptr;
+    return 1;
+  }
+  if (std::string problem = drawableProblem(options.width, options.height, false); !problem.empty()) {
+    program.presenter.destroy();
+    platform::showError(("Cannot show the picture: " + problem).c_str(), "Error");
     runningSequencer = nullptr;
     return 1;
   }

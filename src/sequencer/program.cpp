@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include "platform/dialogs.h"
+#include "render/picture.h"
 #include "scenes/closing_scene.h"
 #include "scenes/credits_scene.h"
 #include "scenes/deja_vu_scene.h"
@@ -26,6 +27,23 @@ std::array<std::unique_ptr<Scene>, Sequencer::SCENE_COUNT> createScenes(ShowServ
           std::make_unique<MorphScene>(services),    std::make_unique<FountainScene>(services),
           std::make_unique<EchoScene>(services),     std::make_unique<LogoRoomScene>(services),
           std::make_unique<GreetingsScene>(services), std::make_unique<ClosingScene>(services)};
+}
+
+std::string drawableProblem(int askedWidth, int askedHeight, bool exact) {
+  const Picture& picture = currentPicture();
+  const std::string asked = std::to_string(askedWidth) + "x" + std::to_string(askedHeight);
+  const std::string given = std::to_string(picture.surfaceWidth) + "x" + std::to_string(picture.surfaceHeight);
+  GLint largest[2] = {0, 0};
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, largest);
+  if (picture.surfaceWidth > largest[0] || picture.surfaceHeight > largest[1]) {
+    return "the OpenGL driver draws at most " + std::to_string(largest[0]) + "x" + std::to_string(largest[1]) +
+           " pixels, less than " + given;
+  }
+  if (exact && (picture.surfaceWidth != askedWidth || picture.surfaceHeight != askedHeight)) {
+    return "asked for " + asked + " pixels, the system gave " + given;
+  }
+  if (picture.area.empty()) return "no picture fits in " + given + " pixels";
+  return {};
 }
 
 Sequencer::SceneTable Program::sceneTable(const std::array<std::unique_ptr<Scene>, Sequencer::SCENE_COUNT>& owned) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 #include "meshgen/mesh_bank.h"
 #include "render/dot_text.h"
@@ -56,6 +57,12 @@ class Program {
   MusicSource& music;
   ShowClock& clock;
 };
+
+// Why the window just created cannot show the picture at the asked size, or
+// empty when it can: its drawable is larger than the GL's largest viewport,
+// or, when exact (a capture, whose frames are the whole drawable), not the
+// asked size.
+std::string drawableProblem(int askedWidth, int askedHeight, bool exact);
 
 // The scenes' class names in play order (for the timeline).
 extern const Sequencer::ClassNames SCENE_CLASS_NAMES;

@@ -1,6 +1,7 @@
 // Ends a frame: waits for OpenGL to finish, shows the back buffer and at once
 // clears the new back buffer with the clear colour chosen while drawing, so a
-// colour set during frame N is the background of frame N+1.
+// colour set during frame N is the background of frame N+1. The clear colours
+// the picture only; the bars around it are cleared black.
 #pragma once
 
 #include <functional>

@@ -1,5 +1,7 @@
 #include "shell/gl_window.h"
 
+#include "render/picture.h"
+
 GlWindow::~GlWindow() {
   context = nullptr;
   window = nullptr;
@@ -16,6 +18,11 @@ int GlWindow::create(const char* title, int windowWidth, int windowHeight, int c
   if (!platform::initVideo(offscreenAllowed)) return CREATE_VIDEO_FAILED;
   videoStarted = true;
 
+  const bool desktop = fullScreen && keepDesktopMode;
+  if (desktop && !platform::desktopSize(width, height)) {
+    destroy();
+    return CREATE_WINDOW_FAILED;
+  }
   if (fullScreen) platform::setCursorVisible(false);
   bool hidden = offscreenAllowed && platform::offscreenVideo();
   platform::WindowFailure failure = platform::WindowFailure::None;
@@ -44,11 +51,26 @@ int GlWindow::create(const char* title, int windowWidth, int windowHeight, int c
   }
   if (fullScreen) {
     // A refused mode change leaves a borderless window on the desktop.
-    platform::switchDisplayMode(window, width, height, colorBits);
+    if (desktop) {
+      platform::fillDesktop(window);
+    } else {
+      platform::switchDisplayMode(window, width, height, colorBits);
+    }
     platform::setCursorVisible(false);
   }
+  placePicture();
   if (!hidden) platform::showWindow(window);
   return CREATE_OK;
+}
+
+void GlWindow::placePicture() {
+  int drawableWidth = width;
+  int drawableHeight = height;
+  platform::drawableSize(window, drawableWidth, drawableHeight);
+  const bool keepShape = keepPictureShape || (fullScreen && keepDesktopMode);
+  usePicture(keepShape ? fitPicture(drawableWidth, drawableHeight) : fillPicture(drawableWidth, drawableHeight));
+  // The first frame's bars; later ones are cleared at every presentation.
+  clearBars();
 }
 
 int GlWindow::destroy() {
@@ -67,5 +89,6 @@ int GlWindow::destroy() {
     platform::quitVideo();
     videoStarted = false;
   }
+  currentPicture() = Picture{};
   return 0;
 }

@@ -1,7 +1,10 @@
 // The program's single window with its OpenGL context and, in full screen,
-// the 640x480 display mode. create() runs the steps in a fixed order and
-// returns the number of the step that failed (0 on success); destroy() is
-// safe on a partly created window. Main thread only.
+// the display mode of the window's size (640x480 for the show as composed).
+// create() runs the steps in a fixed order and returns the number of the step
+// that failed (0 on success); destroy() is safe on a partly created window.
+// Once the context is current, the show's picture is placed in the drawable
+// (render/picture.h): viewport and scissor on it, the bars black.
+// Main thread only.
 #pragma once
 
 #include "platform/events.h"
@@ -37,6 +40,16 @@ class GlWindow {
   // Off-screen rendering (tests, capture): the offscreen video driver may be
   // used and the window is never shown. Set before create().
   void setOffscreen(bool offscreen) { offscreenAllowed = offscreen; }
+  // Full screen at the desktop's own resolution instead of a display-mode
+  // switch: create() then opens the window at the desktop's size, whatever
+  // size it is given. Only with fullScreenMode. Set before create().
+  void setKeepDesktopMode(bool keep) { keepDesktopMode = keep; }
+  // Keep the picture 4:3 inside the drawable, with black bars where the
+  // drawable has another shape. Otherwise (the show as composed) the picture
+  // is the whole drawable: a framed 640x480 window's smaller client area
+  // squeezes it, as OpenGL's default viewport does. Full screen at the
+  // desktop's resolution always keeps the shape. Set before create().
+  void setKeepPictureShape(bool keep) { keepPictureShape = keep; }
 
   // Hands one message to the window procedure.
   int dispatch(const platform::Event& event) { return windowProc ? windowProc(*this, event) : 0; }
@@ -46,6 +59,9 @@ class GlWindow {
   platform::NativeWindow* nativeWindow() const { return window; }
 
  protected:
+  // Fits the picture to the drawable and confines drawing to it.
+  void placePicture();
+
   platform::NativeContext* context = nullptr;
   platform::NativeWindow* window = nullptr;
   WindowProc windowProc = nullptr;
@@ -53,5 +69,7 @@ class GlWindow {
   int width = 0;   // outer width asked for (pixels)
   bool fullScreen = false;
   bool offscreenAllowed = false;
+  bool keepDesktopMode = false;
+  bool keepPictureShape = false;
   bool videoStarted = false;
 };

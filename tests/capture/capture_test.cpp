@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,10 +13,14 @@
 #include <vector>
 
 #include "music/block_renderer.h"
+#include "platform/image_file.h"
+#include "platform/subprocess.h"
+#include "render/picture.h"
 #include "music/xm_song.h"
 #include "platform/resources.h"
 #include "sequencer/capture.h"
 #include "sequencer/offline_music.h"
+#include "sequencer/program.h"
 #include "sequencer/sequencer.h"
 #include "shell/frame_presenter.h"
 
@@ -189,4 +194,119 @@ TEST(Capture, UnusableOutputIsAClearErrorBeforeAnythingRuns) {
   EXPECT_TRUE(message.find("does not exist") != std::string::npos || message.find("ffmpeg") != std::string::npos)
       << message;
   std::filesystem::remove_all(file);
+}
+
+// A capture at another size than 640 x 480: frames of exactly that size, the
+// 4:3 picture centred in them and black bars around it, here in the title
+// scene, whose background is white.
+TEST(Capture, FramesOfAnySizeHoldTheCentredPictureBetweenBlackBars) {
+  auto folder = scratch("sized");
+  ProgramOptions options;
+  options.mode = ProgramOptions::Mode::Capture;
+  options.width = 320;  // picture 264 x 198: bars of 28 and 28 columns, 1 and 1 rows
+  options.height = 200;
+  options.sizeGiven = true;
+  options.fps = 2;
+  options.fromSeconds = 28.0;
+  options.toSeconds = 28.0;
+  options.captureOutput = folder.string();
+  ASSERT_EQ(runCapture(options), 0);
+  platform::Image frame;
+  std::string error;
+  ASSERT_TRUE(platform::readPng((folder / "frame-000056.png").string(), frame, error)) << error;
+  ASSERT_EQ(frame.width, 320);
+  ASSERT_EQ(frame.height, 200);
+  long barPixels = 0;
+  long litBarPixels = 0;
+  long whitePicturePixels = 0;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      const std::uint8_t* rgb = &frame.pixels[(static_cast<std::size_t>(y) * 320 + x) * 3];
+      const bool inPicture = x >= 28 && x < 292 && y >= 1 && y < 199;
+      if (!inPicture) {
+        ++barPixels;
+        litBarPixels += (rgb[0] | rgb[1] | rgb[2]) != 0;
+      } else {
+        whitePicturePixels += rgb[0] == 255 && rgb[1] == 255 && rgb[2] == 255;
+      }
+    }
+  }
+  EXPECT_EQ(barPixels, 320L * 200 - 264L * 198);
+  EXPECT_EQ(litBarPixels, 0);
+  EXPECT_GT(whitePicturePixels, 264L * 198 / 4) << "the title scene's white background";
+  std::filesystem::remove_all(folder);
+}
+
+TEST(Capture, AVideoOfAnyEvenSizeIsH264In420) {
+  if (!platform::programAvailable("ffmpeg") || !platform::programAvailable("ffprobe")) {
+    GTEST_SKIP() << "no ffmpeg";
+  }
+  auto folder = scratch("video");
+  std::filesystem::create_directories(folder);
+  ProgramOptions options;
+  options.mode = ProgramOptions::Mode::Capture;
+  options.width = 320;
+  options.height = 180;
+  options.sizeGiven = true;
+  options.fps = 10;
+  options.toSeconds = 0.3;
+  options.captureOutput = (folder / "show.mp4").string();
+  ASSERT_EQ(runCapture(options), 0);
+  const std::string command =
+      "ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height,pix_fmt -of csv=p=0 '" +
+      options.captureOutput + "'";
+  FILE* probe = popen(command.c_str(), "r");
+  ASSERT_NE(probe, nullptr);
+  char line[256] = {};
+  std::string streams;
+  while (std::fgets(line, sizeof line, probe)) streams += line;
+  pclose(probe);
+  EXPECT_EQ(streams, "h264,320,180,yuv420p\n");
+  std::filesystem::remove_all(folder);
+}
+
+TEST(Capture, BadSizesAreAClearErrorBeforeAnythingRuns) {
+  struct Case {
+    const char* output;
+    int width, height;
+    const char* reason;
+  };
+  auto folder = scratch("bad-size");
+  std::filesystem::create_directories(folder);
+  const Case cases[] = {
+      {"show.mp4", 641, 480, "even width and height"},
+      {"show.mkv", 640, 361, "even width and height"},
+      {"frames", 20000, 15000, "20000x15000"},  // more than any window the system gives
+  };
+  for (const Case& c : cases) {
+    ProgramOptions options;
+    options.mode = ProgramOptions::Mode::Capture;
+    options.width = c.width;
+    options.height = c.height;
+    options.sizeGiven = true;
+    options.captureOutput = (folder / c.output).string();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(runCapture(options), 1) << c.output;
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    EXPECT_EQ(message.find("capture:"), std::string::npos) << "nothing rendered: " << message;
+    EXPECT_FALSE(std::filesystem::exists(folder / c.output)) << c.output;
+  }
+  std::filesystem::remove_all(folder);
+}
+
+// What the program checks once the window exists: the drawable within the
+// GL's largest viewport and, for a capture, exactly the size asked for.
+TEST(Capture, TheDrawableIsCheckedAgainstTheAskedSizeAndTheGlsLimits) {
+  FramePresenter presenter;
+  presenter.setOffscreen(true);
+  if (presenter.create("test", 640, 480, 32, 16, ignoreEvents, false) != 0) GTEST_SKIP() << "no GL context";
+  EXPECT_EQ(drawableProblem(640, 480, true), "");
+  EXPECT_NE(drawableProblem(800, 600, true).find("the system gave 640x480"), std::string::npos);
+  EXPECT_EQ(drawableProblem(800, 600, false), "") << "a live window may get less than it asked for";
+  GLint largest[2] = {0, 0};
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, largest);
+  currentPicture().surfaceWidth = largest[0] + 1;  // as if the system had given more than the GL draws
+  EXPECT_NE(drawableProblem(largest[0] + 1, 480, false).find("draws at most"), std::string::npos);
+  presenter.destroy();
 }

@@ -30,7 +30,7 @@ platform::Image frameImage() {
   image.width = 640;
   image.height = 480;
   image.channels = 3;
-  readFrame(image.pixels);
+  readFrame(640, 480, image.pixels);
   return image;
 }
 

@@ -7,6 +7,7 @@
 
 #include "gl_test_context.h"
 #include "render/overlay.h"
+#include "render/picture.h"
 
 namespace {
 
@@ -170,6 +171,87 @@ TEST_F(RenderTargetTest, FullScreenDrawStretchesTheCaptureWithTheCallersBlend) {
   // (Right at the edge GL_CLAMP blends in the black border.)
   auto topRight = testsupport::readPixel(600, 440);
   EXPECT_NEAR(topRight[0], 128, 2);
+}
+
+// On a picture of another size the capture grows with it and comes from the
+// picture's own corner, wherever the picture lies in the drawable. The test
+// context is 640 x 480, so these pictures are smaller ones placed inside it.
+class ScaledRenderTargetTest : public RenderTargetTest {
+ protected:
+  void TearDown() override {
+    currentPicture() = Picture{};
+    glDisable(GL_SCISSOR_TEST);
+  }
+
+  static void place(int x, int y, int width, int height) {
+    Picture picture;
+    picture.area = PixelRect{x, y, width, height};
+    usePicture(picture);
+  }
+};
+
+TEST_F(ScaledRenderTargetTest, CaptureTakesThePicturesCornerAtThePicturesScale) {
+  place(100, 60, 400, 300);  // 0.625 of the composed size: 256 becomes 160
+  RenderTarget target;
+  target.create(256, 256);
+  EXPECT_EQ(target.width, 256);
+  EXPECT_EQ(target.captureWidth, 160);
+  EXPECT_EQ(target.captureHeight, 160);
+  EXPECT_EQ(levelParameter(GL_TEXTURE_WIDTH), 160);
+  EXPECT_EQ(levelParameter(GL_TEXTURE_HEIGHT), 160);
+
+  glViewport(0, 0, 10, 10);
+  target.beginCapture();
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[0], 100);
+  EXPECT_EQ(viewport[1], 60);
+  EXPECT_EQ(viewport[2], 160);
+  EXPECT_EQ(viewport[3], 160);
+
+  // Green outside the corner, red in it, a blue marker at its lower-left.
+  glDisable(GL_SCISSOR_TEST);
+  clearRegion(0, 0, 640, 480, 0, 1, 0);
+  clearRegion(100, 60, 160, 160, 1, 0, 0);
+  clearRegion(100, 60, 8, 8, 0, 0, 1);
+  target.endCapture();
+  glGetIntegerv(GL_VIEWPORT, viewport);  // back to the picture, as at creation
+  EXPECT_EQ(viewport[0], 100);
+  EXPECT_EQ(viewport[1], 60);
+  EXPECT_EQ(viewport[2], 400);
+  EXPECT_EQ(viewport[3], 300);
+
+  std::vector<GLubyte> texels(160 * 160 * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  target.bind();
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+  auto texel = [&](int s, int t) {
+    std::size_t i = (static_cast<std::size_t>(t) * 160 + s) * 3;
+    return std::array<int, 3>{texels[i], texels[i + 1], texels[i + 2]};
+  };
+  EXPECT_EQ(texel(0, 0), (std::array<int, 3>{0, 0, 255}));
+  EXPECT_EQ(texel(8, 8), (std::array<int, 3>{255, 0, 0}));
+  EXPECT_EQ(texel(159, 159), (std::array<int, 3>{255, 0, 0}));
+  int green = 0;
+  for (int t = 0; t < 160; ++t) {
+    for (int s = 0; s < 160; ++s) green += texel(s, t)[1] != 0;
+  }
+  EXPECT_EQ(green, 0);
+}
+
+TEST_F(ScaledRenderTargetTest, EachSideScalesOnItsOwn) {
+  place(200, 0, 160, 120);  // a quarter of the composed size
+  RenderTarget target;
+  target.create(512, 64);
+  EXPECT_EQ(target.captureWidth, 128);
+  EXPECT_EQ(target.captureHeight, 16);
+  place(0, 0, 128, 96);  // a fifth: 64 is 12.8 pixels, rounded to 13
+  RenderTarget tall;
+  tall.create(64, 512);
+  EXPECT_EQ(tall.captureWidth, 13);
+  EXPECT_EQ(tall.captureHeight, 102);
+  EXPECT_EQ(levelParameter(GL_TEXTURE_WIDTH), 13);
+  EXPECT_EQ(levelParameter(GL_TEXTURE_HEIGHT), 102);
 }
 
 }  // namespace

@@ -138,6 +138,25 @@ void restoreDisplayMode(NativeWindow* window) {
   if (window) SDL_SetWindowFullscreen(reinterpret_cast<SDL_Window*>(window), 0);
 }
 
+bool fillDesktop(NativeWindow* window) {
+  return SDL_SetWindowFullscreen(reinterpret_cast<SDL_Window*>(window), SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+}
+
+bool desktopSize(int& width, int& height) {
+  SDL_DisplayMode mode{};
+  if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || mode.w <= 0 || mode.h <= 0) {
+    lastErrorText = SDL_GetError();
+    return false;
+  }
+  width = mode.w;
+  height = mode.h;
+  return true;
+}
+
+void drawableSize(NativeWindow* window, int& width, int& height) {
+  SDL_GL_GetDrawableSize(reinterpret_cast<SDL_Window*>(window), &width, &height);
+}
+
 void showWindow(NativeWindow* window) {
   SDL_Window* sdlWindow = reinterpret_cast<SDL_Window*>(window);
   SDL_ShowWindow(sdlWindow);

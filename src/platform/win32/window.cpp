@@ -163,6 +163,32 @@ bool switchDisplayMode(NativeWindow*, int width, int height, int bits) {
 // The registry's mode, in windowed mode too: whatever this process changed is undone.
 void restoreDisplayMode(NativeWindow*) { ChangeDisplaySettingsA(nullptr, 0); }
 
+// The window was opened as a pop-up of the desktop's size at (0, 0): it only
+// has to sit above the taskbar. The display mode is not touched.
+bool fillDesktop(NativeWindow* window) {
+  return SetWindowPos(window->hwnd, HWND_TOP, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                      SWP_FRAMECHANGED) != FALSE;
+}
+
+bool desktopSize(int& width, int& height) {
+  const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+  const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  if (screenWidth <= 0 || screenHeight <= 0) {
+    lastErrorText = "GetSystemMetrics gave no screen size";
+    return false;
+  }
+  width = screenWidth;
+  height = screenHeight;
+  return true;
+}
+
+void drawableSize(NativeWindow* window, int& width, int& height) {
+  RECT client{};
+  if (!GetClientRect(window->hwnd, &client)) return;
+  width = client.right - client.left;
+  height = client.bottom - client.top;
+}
+
 void showWindow(NativeWindow* window) {
   ShowWindow(window->hwnd, SW_SHOW);
   SetForegroundWindow(window->hwnd);
