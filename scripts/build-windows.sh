@@ -4,7 +4,7 @@
 #   scripts/build-windows.sh [BUILD_DIR] [MORE_TARGETS ...]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" --windows
 dir="${1:-$root/build-windows}"
 shift || true
 jobs="$(nproc 2>/dev/null || echo 2)"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when missing.
 #   scripts/setup.sh          what the show's build and run need (./run)
-#   scripts/setup.sh --tests  also the test, sanitizer, fuzzing and cross-build tools (./test)
+#   scripts/setup.sh --windows  also the mingw-w64 cross compiler (scripts/build-windows.sh)
+#   scripts/setup.sh --tests    also the test, sanitizer, fuzzing, cross-build and Wine tools (./test)
 set -euo pipefail
 
 # The show: compilers, its libraries, ffmpeg for captures to video. GoogleTest
@@ -13,14 +14,18 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg
 )
-if [ "${1:-}" = "--tests" ]; then
-  packages+=(
-    valgrind clang libclang-rt-dev
-    xvfb xdotool
-    g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 googletest
-    wine wine64 pulseaudio pulseaudio-utils
-  )
-fi
+windows_packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64)
+case "${1:-}" in
+  --windows) packages+=("${windows_packages[@]}") ;;
+  --tests)
+    packages+=(
+      "${windows_packages[@]}"
+      valgrind clang libclang-rt-dev
+      xvfb xdotool
+      googletest wine wine64 pulseaudio pulseaudio-utils
+    )
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
