@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 struct XmSample;
 
@@ -75,7 +76,11 @@ class Mixer {
   const VoiceSlot& slot(int index) const { return voiceSlots[static_cast<std::size_t>(index)]; }
 
  private:
-  void mixSlot(VoiceSlot& voice, float* out, int frames);
+  void mixSlot(int slotIndex, float* out, int frames);
+  // Starts a ramp where a target changed; true while one runs.
+  bool setUpRamp(VoiceSlot& voice) const;
+  // The gains of every ramping slot for the next `frames` frames.
+  void prepareRampGains(int frames);
 
   int outputRate;
   int rampFrames;
@@ -83,4 +88,8 @@ class Mixer {
   MixKernel kernelInUse = MixKernel::Portable;
   MixFramesFunction mixFrames;
   std::array<VoiceSlot, VOICE_SLOT_COUNT> voiceSlots{};
+  // Per slot, rampFrames + 1 gain pairs (and one spare set); how many frames
+  // of them hold this call's ramp, -1 for none.
+  std::vector<float> rampChains;
+  std::array<int, VOICE_SLOT_COUNT> rampChainFrames{};
 };
