@@ -115,18 +115,18 @@ void mixFramesPortable(const std::int16_t* data, Position read, Position stride,
   }
 }
 
-void mixFramesPortable(const std::int16_t* data, Position read, Position stride, float* out, int frames,
+void mixFramesPortable(const std::int16_t* data, std::size_t, Position read, Position stride, float* out, int frames,
                        const float* gains, bool perFrame) {
   if (perFrame) mixFramesPortable<true>(data, read, stride, out, frames, gains);
   else mixFramesPortable<false>(data, read, stride, out, frames, gains);
 }
 
 // The AVX2 loop for the leading groups of eight frames, the portable one for the rest.
-void mixFramesAvx2ThenPortable(const std::int16_t* data, Position read, Position stride, float* out, int frames,
-                               const float* gains, bool perFrame) {
-  const int done = mixFramesAvx2(data, read, stride, out, frames, gains, perFrame);
+void mixFramesAvx2ThenPortable(const std::int16_t* data, std::size_t available, Position read, Position stride,
+                               float* out, int frames, const float* gains, bool perFrame) {
+  const int done = mixFramesAvx2(data, available, read, stride, out, frames, gains, perFrame);
   if (done == frames) return;
-  mixFramesPortable(data, read + static_cast<Position>(done) * stride, stride, out + 2 * done, frames - done,
+  mixFramesPortable(data, available, read + static_cast<Position>(done) * stride, stride, out + 2 * done, frames - done,
                     perFrame ? gains + 2 * done : gains, perFrame);
 }
 
@@ -253,6 +253,7 @@ void Mixer::mixSlot(int slotIndex, float* out, int remaining) {
   VoiceSlot& voice = voiceSlots[static_cast<std::size_t>(slotIndex)];
   const XmSample& sample = *voice.sample;
   const std::int16_t* data = sample.data.data();
+  const std::size_t available = sample.data.size();
   const Position loopStart = Position{sample.loopStart} << 32;
   const Position loopEnd = Position{sample.loopEnd()} << 32;
   const Position loopLength = loopEnd - loopStart;
@@ -288,7 +289,7 @@ void Mixer::mixSlot(int slotIndex, float* out, int remaining) {
         const std::size_t chainFloats = 2 * (static_cast<std::size_t>(rampFrames) + 1);
         if (chained >= 0 && rampDone + pass <= chained) {
           const float* chain = rampChains.data() + static_cast<std::size_t>(slotIndex) * chainFloats + 2 * rampDone;
-          mixFrames(data, read, stride, out, pass, chain, true);
+          mixFrames(data, available, read, stride, out, pass, chain, true);
           gainLeft = chain[2 * pass];
           gainRight = chain[2 * pass + 1];
           rampDone += pass;
@@ -306,7 +307,7 @@ void Mixer::mixSlot(int slotIndex, float* out, int remaining) {
               gainLeft += deltaLeft;
               gainRight += deltaRight;
             }
-            mixFrames(data, runRead, stride, out + 2 * done, run, gains, true);
+            mixFrames(data, available, runRead, stride, out + 2 * done, run, gains, true);
             runRead += static_cast<Position>(run) * stride;
             done += run;
           }
@@ -326,7 +327,7 @@ void Mixer::mixSlot(int slotIndex, float* out, int remaining) {
         // A silent voice (a handed-off note after its ramp) only moves.
         const float gains[2] = {static_cast<float>(voice.targetLeft) / 255.0f,
                                 static_cast<float>(voice.targetRight) / 255.0f};
-        mixFrames(data, read, stride, out, pass, gains, false);
+        mixFrames(data, available, read, stride, out, pass, gains, false);
       }
       out += 2 * pass;
       remaining -= pass;

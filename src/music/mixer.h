@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -38,8 +39,10 @@ struct VoiceSlot {
 // at the 32.32 positions read, read + stride, ... (wrapping, so a backward
 // run passes the negated stride), interpolated linearly, times the gains: one
 // left/right pair for every frame, or one pair per frame when perFrame.
-using MixFramesFunction = void (*)(const std::int16_t* data, std::uint64_t read, std::uint64_t stride, float* out,
-                                   int frames, const float* gains, bool perFrame);
+// `available` is the number of frames of data that may be read (the reads of
+// the frames mixed lie within it; a kernel may read ahead up to that limit).
+using MixFramesFunction = void (*)(const std::int16_t* data, std::size_t available, std::uint64_t read,
+                                   std::uint64_t stride, float* out, int frames, const float* gains, bool perFrame);
 
 // The implementations of that inner loop; every one gives the same bits.
 enum class MixKernel {
