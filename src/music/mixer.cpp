@@ -5,6 +5,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "music/mixer_avx2.h"
 #include "music/xm_song.h"
 
@@ -414,6 +418,21 @@ void Mixer::convertBlock(std::int16_t* out, const float* in, int frames) {
     value = value > lowest ? value : lowest;
     return __builtin_convertvector((value + rounder) - rounder, Int4);
   };
+#if defined(__SSE2__)
+  // The same with SSE2, which every x86-64 processor has: minimum and maximum
+  // are the comparisons written above, and the results, already limited to
+  // 16 bits, pack unchanged.
+  const __m128 highestSse = _mm_set1_ps(HIGHEST), lowestSse = _mm_set1_ps(LOWEST), rounderSse = _mm_set1_ps(ROUNDER);
+  auto convertSse = [&](const float* at) {
+    __m128 value = _mm_loadu_ps(at);
+    value = _mm_and_ps(value, _mm_cmpeq_ps(value, value));  // NaN to 0
+    value = _mm_min_ps(value, highestSse);  // value < highest ? value : highest
+    value = _mm_max_ps(value, lowestSse);   // value > lowest ? value : lowest
+    return _mm_cvttps_epi32(_mm_sub_ps(_mm_add_ps(value, rounderSse), rounderSse));
+  };
+  for (; i + 8 <= count; i += 8)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(convertSse(in + i), convertSse(in + i + 4)));
+#endif
   for (; i + 8 <= count; i += 8) {
     // The low halves of the eight 32-bit results (all within 16 bits).
     Short8 low = reinterpret_cast<Short8>(convert(in + i)), high = reinterpret_cast<Short8>(convert(in + i + 4));

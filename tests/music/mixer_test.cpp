@@ -393,13 +393,14 @@ TEST(ConvertBlock, RoundsToNearestEvenAndClips) {
                                {-0.4f, 0},         {100.6f, 101},       {-100.6f, -101},    {32767.4f, 32767},
                                {32767.6f, 32767},  {40000.0f, 32767},   {-32767.6f, -32768}, {-32768.4f, -32768},
                                {-32769.0f, -32768}, {-1e9f, -32768},    {std::numeric_limits<float>::infinity(), 32767},
-                               {-std::numeric_limits<float>::infinity(), -32768}};
+                               {-std::numeric_limits<float>::infinity(), -32768},
+                               {std::numeric_limits<float>::quiet_NaN(), 0}, {-0.5f, 0}};
   constexpr int VALUES = sizeof cases / sizeof cases[0];
   std::vector<float> in;
   for (const ConvertCase& c : cases) in.push_back(c.in);
-  in.push_back(0.0f);  // a whole number of frames
-  std::vector<std::int16_t> out(VALUES + 1, 12345);
-  Mixer::convertBlock(out.data(), in.data(), (VALUES + 1) / 2);
+  std::vector<std::int16_t> out(VALUES, 12345);
+  static_assert(VALUES % 2 == 0, "a whole number of frames");
+  Mixer::convertBlock(out.data(), in.data(), VALUES / 2);
   for (int i = 0; i < VALUES; ++i) EXPECT_EQ(out[i], cases[i].out) << cases[i].in;
 }
 
@@ -426,8 +427,21 @@ TEST(MixKernels, EveryAvailableKernelGivesTheSameBits) {
   XmSample forward = wave;
   forward.loopMode = loopForward;
   forward.data[3200] = forward.data[700];
-  for (const XmSample* sample : {&wave, &forward}) {
-    for (double step : {0.0022675, 0.19, 0.7372, 1.0, 1.5, 2.123456789, 7.3}) {
+  // Short ones too, whose ends (and a loop at frame 0, played backwards)
+  // come closer than a window of frames.
+  XmSample single = wave;
+  single.length = 30;
+  single.loopMode = loopNone;
+  single.loopStart = 0;
+  single.loopLength = 30;
+  single.data.resize(30 + SAMPLE_PADDING_FRAMES);
+  std::fill(single.data.begin() + 30, single.data.end(), std::int16_t{0});
+  XmSample atZero = wave;
+  atZero.loopStart = 0;
+  atZero.loopLength = 12;
+  atZero.data[12] = atZero.data[11];
+  for (const XmSample* sample : {&wave, &forward, &single, &atZero}) {
+    for (double step : {0.0022675, 0.19, 0.7372, 1.0, 1.5, 1.99999, 2.0, 2.123456789, 7.3}) {
       Mixer kernels[2];
       ASSERT_TRUE(kernels[0].useKernel(MixKernel::Portable));
       ASSERT_TRUE(kernels[1].useKernel(MixKernel::Avx2));
@@ -439,6 +453,10 @@ TEST(MixKernels, EveryAvailableKernelGivesTheSameBits) {
         voice.targetRight = 77;
         for (int call = 0; call < 40; ++call) {
           if (call % 9 == 4) voice.targetLeft = (voice.targetLeft * 7 + 31) % 256;  // a new ramp now and then
+          if (!voice.sample) {  // a sample without loop ended: again from another frame
+            voice.sample = sample;
+            voice.position = static_cast<std::uint32_t>(call % 20);
+          }
           std::vector<float> part = mix(kernels[k], 300 + 37 * call);
           outputs[k].insert(outputs[k].end(), part.begin(), part.end());
         }
