@@ -144,7 +144,7 @@ Mixer::Mixer(int rate)
     : outputRate(rate), rampFrames(rate * 128 / 44100 > 0 ? rate * 128 / 44100 : 1),
       rampInverse(1.0f / static_cast<float>(rampFrames)),
       mixFrames(static_cast<MixFramesFunction>(mixFramesPortable)),
-      rampChains(2 * (static_cast<std::size_t>(rampFrames) + 1) * (VOICE_SLOT_COUNT + 1)) {
+      rampChains(chainFloats() * (VOICE_SLOT_COUNT + 1)) {
   if (!useKernel(MixKernel::Avx2)) useKernel(MixKernel::Portable);
   reset();
 }
@@ -209,7 +209,7 @@ void Mixer::prepareRampGains(int frames) {
     rampChainFrames[static_cast<std::size_t>(i)] = voice.rampFramesLeft < frames ? voice.rampFramesLeft : frames;
     ramping[count++] = i;
   }
-  const std::size_t chainFloats = 2 * (static_cast<std::size_t>(rampFrames) + 1);
+  const std::size_t chainFloats = this->chainFloats();
   for (int first = 0; first < count; first += 8) {
     float gains[16] = {}, deltas[16] = {};  // left and right of lanes 0..7
     float* chain[8];
@@ -231,14 +231,17 @@ void Mixer::prepareRampGains(int frames) {
     std::memcpy(gain, gains, sizeof gain);
     std::memcpy(delta, deltas, sizeof delta);
     // Entry k of a chain is the gain pair of frame k; entry n, after the last
-    // frame, is where the ramp goes on from.
-    for (int k = 0; k <= longest; ++k) {
-      for (int v = 0; v < 4; ++v) {
-        float pairs[4];
-        std::memcpy(pairs, &gain[v], sizeof pairs);
-        std::memcpy(chain[2 * v] + 2 * k, pairs, 2 * sizeof(float));
-        std::memcpy(chain[2 * v + 1] + 2 * k, pairs + 2, 2 * sizeof(float));
-        gain[v] += delta[v];
+    // frame, is where the ramp goes on from. Two entries at a time, so that
+    // each slot gets one 16-byte store of both.
+    const int vectors = (count - first < 8 ? count - first + 1 : 8) / 2;
+    for (int k = 0; k <= longest; k += 2) {
+      for (int v = 0; v < vectors; ++v) {
+        const Float4 next = gain[v] + delta[v];
+        const Float4 even = __builtin_shufflevector(gain[v], next, 0, 1, 4, 5);
+        const Float4 odd = __builtin_shufflevector(gain[v], next, 2, 3, 6, 7);
+        std::memcpy(chain[2 * v] + 2 * k, &even, sizeof even);
+        std::memcpy(chain[2 * v + 1] + 2 * k, &odd, sizeof odd);
+        gain[v] = next + delta[v];
       }
     }
   }
@@ -290,7 +293,7 @@ void Mixer::mixSlot(int slotIndex, float* out, int remaining) {
       if (ramp) {
         float gainLeft = voice.rampGainLeft;
         float gainRight = voice.rampGainRight;
-        const std::size_t chainFloats = 2 * (static_cast<std::size_t>(rampFrames) + 1);
+        const std::size_t chainFloats = this->chainFloats();
         if (chained >= 0 && rampDone + pass <= chained) {
           const float* chain = rampChains.data() + static_cast<std::size_t>(slotIndex) * chainFloats + 2 * rampDone;
           mixFrames(data, available, read, stride, out, pass, chain, true);

@@ -91,8 +91,9 @@ class Mixer {
   MixKernel kernelInUse = MixKernel::Portable;
   MixFramesFunction mixFrames;
   std::array<VoiceSlot, VOICE_SLOT_COUNT> voiceSlots{};
-  // Per slot, rampFrames + 1 gain pairs (and one spare set); how many frames
+  // Per slot, rampFrames + 2 gain pairs (and one spare set); how many frames
   // of them hold this call's ramp, -1 for none.
+  std::size_t chainFloats() const { return 2 * (static_cast<std::size_t>(rampFrames) + 2); }
   std::vector<float> rampChains;
   std::array<int, VOICE_SLOT_COUNT> rampChainFrames{};
 };
