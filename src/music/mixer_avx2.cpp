@@ -11,16 +11,16 @@ namespace {
 constexpr float FRACTION_SCALE = 1.0f / 2147483648.0f;  // 2^-31
 
 // Only AVX2 is enabled here, not FMA: a multiply and an add stay two roundings.
-// Returns the groups mixed: all of them, or with WINDOW (steps of at most
-// two frames either way) those before the first whose window would reach
-// past the `available` frames of data.
+// Returns the frames mixed: the whole groups of eight, and with WINDOW (steps
+// of at most two frames either way) all frames, but in both cases only up to
+// the first group whose window would reach past the `available` frames of data.
 //
 // The eight frames of a group sit in the lanes in the order 0 1 4 5 | 2 3 6 7,
 // so that duplicating each value for the left and the right sample (within
 // each 128-bit half) gives frames 0..3 and 4..7 in order.
 template <bool PER_FRAME, bool WINDOW>
 __attribute__((target("avx2"))) int mixEights(const std::int16_t* data, std::size_t available, std::uint64_t read,
-                                              std::uint64_t stride, float* out, int groups, const float* gains) {
+                                              std::uint64_t stride, float* out, int frames, const float* gains) {
   constexpr int LANE_FRAME[8] = {0, 1, 4, 5, 2, 3, 6, 7};
   // Per lane: the fraction of its frame's read position (advancing by 8
   // strides a group, wrapping) and, for the window, the 32.32 distance k *
@@ -44,6 +44,10 @@ __attribute__((target("avx2"))) int mixEights(const std::int16_t* data, std::siz
   const __m256i first = _mm256_set1_epi32(0x00000001);  // data[i]: 1 * low + 0 * high
   const __m256i rise = _mm256_set1_epi32(static_cast<int>(0x0001FFFF));  // data[i + 1] - data[i]: -1 * low + 1 * high
   const __m256 steady = _mm256_setr_ps(gains[0], gains[1], gains[0], gains[1], gains[0], gains[1], gains[0], gains[1]);
+  // With the window, a last group of fewer than eight frames is mixed too
+  // (its frames beyond the run read within the window, which is checked).
+  const int fullGroups = frames / 8;
+  const int groups = WINDOW ? (frames + 7) / 8 : fullGroups;
   for (int g = 0; g < groups; ++g) {
     // data[i] in the low half of each word, data[i + 1] in the high half.
     __m256i pairs;
@@ -56,7 +60,7 @@ __attribute__((target("avx2"))) int mixEights(const std::int16_t* data, std::siz
       // fraction then came out below the distance's).
       const std::size_t base = static_cast<std::uint32_t>(read >> 32) + static_cast<std::size_t>(lowestOffset);
       // (A base below frame 0 wraps to the top and stops here too.)
-      if (available < 17 || base > available - 17) return g;
+      if (available < 17 || base > available - 17) return 8 * g;
       const __m256i noCarry = _mm256_cmpeq_epi32(_mm256_max_epu32(fractions, part), fractions);
       const __m256i offsets = _mm256_add_epi32(whole, noCarry);
       const __m256i words = _mm256_srli_epi32(offsets, 1);
@@ -84,16 +88,32 @@ __attribute__((target("avx2"))) int mixEights(const std::int16_t* data, std::siz
     __m256 framesLow = _mm256_unpacklo_ps(y, y);    // y0 y0 y1 y1 | y2 y2 y3 y3
     __m256 framesHigh = _mm256_unpackhi_ps(y, y);   // y4 y4 y5 y5 | y6 y6 y7 y7
     __m256 gainsLow = steady, gainsHigh = steady;
+    float* at = out + 16 * g;
+    if (g == fullGroups) {
+      // The last group holds fewer than eight frames of the run: only their
+      // gains and output samples are touched.
+      const __m256i rest = _mm256_set1_epi32(frames - 8 * g);
+      const __m256i maskLow = _mm256_cmpgt_epi32(rest, _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3));
+      const __m256i maskHigh = _mm256_cmpgt_epi32(rest, _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7));
+      if constexpr (PER_FRAME) {
+        gainsLow = _mm256_maskload_ps(gains + 16 * g, maskLow);
+        gainsHigh = _mm256_maskload_ps(gains + 16 * g + 8, maskHigh);
+      }
+      _mm256_maskstore_ps(at, maskLow,
+                          _mm256_add_ps(_mm256_maskload_ps(at, maskLow), _mm256_mul_ps(framesLow, gainsLow)));
+      _mm256_maskstore_ps(at + 8, maskHigh,
+                          _mm256_add_ps(_mm256_maskload_ps(at + 8, maskHigh), _mm256_mul_ps(framesHigh, gainsHigh)));
+      return frames;
+    }
     if constexpr (PER_FRAME) {
       gainsLow = _mm256_loadu_ps(gains + 16 * g);
       gainsHigh = _mm256_loadu_ps(gains + 16 * g + 8);
     }
-    float* at = out + 16 * g;
     _mm256_storeu_ps(at, _mm256_add_ps(_mm256_loadu_ps(at), _mm256_mul_ps(framesLow, gainsLow)));
     _mm256_storeu_ps(at + 8, _mm256_add_ps(_mm256_loadu_ps(at + 8), _mm256_mul_ps(framesHigh, gainsHigh)));
     fractions = _mm256_add_epi32(fractions, fractionAdvance);
   }
-  return groups;
+  return 8 * fullGroups;
 }
 
 }  // namespace
@@ -105,23 +125,18 @@ bool mixFramesAvx2Available() {
 
 int mixFramesAvx2(const std::int16_t* data, std::size_t available, std::uint64_t read, std::uint64_t stride,
                   float* out, int frames, const float* gains, bool perFrame) {
-  const int groups = frames / 8;
-  if (groups == 0) return 0;
-  // Reads move one way within a run, so its first and last frames bound them.
+  if (frames < 1) return 0;
+  // Reads move one way within a run, so its first and last frames bound them
+  // (the last counted to the end of the last group of eight).
   constexpr std::uint64_t INDEX_LIMIT = 0x7FFFFFFF;
-  const std::uint64_t last = read + static_cast<std::uint64_t>(8 * groups - 1) * stride;
+  const std::uint64_t last = read + static_cast<std::uint64_t>(8 * ((frames + 7) / 8) - 1) * stride;
   if ((read >> 32) >= INDEX_LIMIT || (last >> 32) >= INDEX_LIMIT) return 0;
   constexpr std::uint64_t TWO_FRAMES = std::uint64_t{2} << 32;
-  const bool window = stride <= TWO_FRAMES || std::uint64_t{0} - stride <= TWO_FRAMES;
-  int done = 0;
-  if (window) {
-    done = perFrame ? mixEights<true, true>(data, available, read, stride, out, groups, gains)
-                    : mixEights<false, true>(data, available, read, stride, out, groups, gains);
-  } else {
-    done = perFrame ? mixEights<true, false>(data, available, read, stride, out, groups, gains)
-                    : mixEights<false, false>(data, available, read, stride, out, groups, gains);
-  }
-  return 8 * done;
+  if (stride <= TWO_FRAMES || std::uint64_t{0} - stride <= TWO_FRAMES)
+    return perFrame ? mixEights<true, true>(data, available, read, stride, out, frames, gains)
+                    : mixEights<false, true>(data, available, read, stride, out, frames, gains);
+  return perFrame ? mixEights<true, false>(data, available, read, stride, out, frames, gains)
+                  : mixEights<false, false>(data, available, read, stride, out, frames, gains);
 }
 
 #else
