@@ -5,6 +5,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "music/mixer_avx2.h"
 #include "music/xm_song.h"
 
@@ -115,18 +119,18 @@ void mixFramesPortable(const std::int16_t* data, Position read, Position stride,
   }
 }
 
-void mixFramesPortable(const std::int16_t* data, Position read, Position stride, float* out, int frames,
+void mixFramesPortable(const std::int16_t* data, std::size_t, Position read, Position stride, float* out, int frames,
                        const float* gains, bool perFrame) {
   if (perFrame) mixFramesPortable<true>(data, read, stride, out, frames, gains);
   else mixFramesPortable<false>(data, read, stride, out, frames, gains);
 }
 
 // The AVX2 loop for the leading groups of eight frames, the portable one for the rest.
-void mixFramesAvx2ThenPortable(const std::int16_t* data, Position read, Position stride, float* out, int frames,
-                               const float* gains, bool perFrame) {
-  const int done = mixFramesAvx2(data, read, stride, out, frames, gains, perFrame);
+void mixFramesAvx2ThenPortable(const std::int16_t* data, std::size_t available, Position read, Position stride,
+                               float* out, int frames, const float* gains, bool perFrame) {
+  const int done = mixFramesAvx2(data, available, read, stride, out, frames, gains, perFrame);
   if (done == frames) return;
-  mixFramesPortable(data, read + static_cast<Position>(done) * stride, stride, out + 2 * done, frames - done,
+  mixFramesPortable(data, available, read + static_cast<Position>(done) * stride, stride, out + 2 * done, frames - done,
                     perFrame ? gains + 2 * done : gains, perFrame);
 }
 
@@ -139,7 +143,8 @@ constexpr int RUN_FRAMES = 256;
 Mixer::Mixer(int rate)
     : outputRate(rate), rampFrames(rate * 128 / 44100 > 0 ? rate * 128 / 44100 : 1),
       rampInverse(1.0f / static_cast<float>(rampFrames)),
-      mixFrames(static_cast<MixFramesFunction>(mixFramesPortable)) {
+      mixFrames(static_cast<MixFramesFunction>(mixFramesPortable)),
+      rampChains(chainFloats() * (VOICE_SLOT_COUNT + 1)) {
   if (!useKernel(MixKernel::Avx2)) useKernel(MixKernel::Portable);
   reset();
 }
@@ -165,50 +170,116 @@ void Mixer::reset() {
   }
 }
 
-void Mixer::mixVoices(float* buffer, int frames) {
-  if (frames < 1) return;
-  for (VoiceSlot& voice : voiceSlots)
-    if (voice.sample) mixSlot(voice, buffer, frames);
+bool Mixer::setUpRamp(VoiceSlot& voice) const {
+  // Gain ramps: a changed target starts a new ramp of rampLength frames.
+  if (voice.rampFramesLeft != 0 && voice.targetLeft == voice.rampTargetLeft &&
+      voice.targetRight == voice.rampTargetRight)
+    return true;
+  voice.rampGainLeft = static_cast<float>(voice.levelLeft) / 256.0f / 255.0f;
+  voice.rampGainRight = static_cast<float>(voice.levelRight) / 256.0f / 255.0f;
+  int count = 0;
+  voice.rampTargetLeft = voice.targetLeft;
+  voice.rampTargetRight = voice.targetRight;
+  voice.rampDeltaLeft = 0.0f;
+  voice.rampDeltaRight = 0.0f;
+  if (voice.targetLeft != (voice.levelLeft >> 8)) {
+    voice.rampDeltaLeft = static_cast<float>(voice.targetLeft - (voice.levelLeft >> 8)) / 255.0f * rampInverse;
+    count = rampFrames;
+  }
+  if (voice.targetRight != (voice.levelRight >> 8)) {
+    voice.rampDeltaRight = static_cast<float>(voice.targetRight - (voice.levelRight >> 8)) / 255.0f * rampInverse;
+    count = rampFrames;
+  }
+  voice.rampFramesLeft = count;
+  return count > 0;
 }
 
-void Mixer::mixSlot(VoiceSlot& voice, float* out, int remaining) {
+void Mixer::prepareRampGains(int frames) {
+  // The ramps of a call all begin at its first frame (targets change only
+  // between calls), so the gains of every ramping slot for the whole call
+  // can be worked out first. Each slot's gains grow by one float addition a
+  // frame in a chain of its own; eight slots' chains run side by side, each
+  // lane doing exactly the additions of its slot.
+  int ramping[VOICE_SLOT_COUNT];
+  int count = 0;
+  for (int i = 0; i < VOICE_SLOT_COUNT; ++i) {
+    VoiceSlot& voice = voiceSlots[static_cast<std::size_t>(i)];
+    rampChainFrames[static_cast<std::size_t>(i)] = -1;
+    if (!voice.sample || !setUpRamp(voice)) continue;
+    rampChainFrames[static_cast<std::size_t>(i)] = voice.rampFramesLeft < frames ? voice.rampFramesLeft : frames;
+    ramping[count++] = i;
+  }
+  const std::size_t chainFloats = this->chainFloats();
+  for (int first = 0; first < count; first += 8) {
+    float gains[16] = {}, deltas[16] = {};  // left and right of lanes 0..7
+    float* chain[8];
+    int longest = 0;
+    for (int lane = 0; lane < 8; ++lane) {
+      const int k = first + lane;
+      chain[lane] = rampChains.data() + VOICE_SLOT_COUNT * chainFloats;  // spare lanes write here
+      if (k >= count) continue;
+      const std::size_t i = static_cast<std::size_t>(ramping[k]);
+      const VoiceSlot& voice = voiceSlots[i];
+      gains[2 * lane] = voice.rampGainLeft;
+      gains[2 * lane + 1] = voice.rampGainRight;
+      deltas[2 * lane] = voice.rampDeltaLeft;
+      deltas[2 * lane + 1] = voice.rampDeltaRight;
+      chain[lane] = rampChains.data() + i * chainFloats;
+      if (rampChainFrames[i] > longest) longest = rampChainFrames[i];
+    }
+    Float4 gain[4], delta[4];
+    std::memcpy(gain, gains, sizeof gain);
+    std::memcpy(delta, deltas, sizeof delta);
+    // Entry k of a chain is the gain pair of frame k; entry n, after the last
+    // frame, is where the ramp goes on from. Two entries at a time, so that
+    // each slot gets one 16-byte store of both.
+    const int vectors = (count - first < 8 ? count - first + 1 : 8) / 2;
+    for (int k = 0; k <= longest; k += 2) {
+      for (int v = 0; v < vectors; ++v) {
+        const Float4 next = gain[v] + delta[v];
+        const Float4 even = __builtin_shufflevector(gain[v], next, 0, 1, 4, 5);
+        const Float4 odd = __builtin_shufflevector(gain[v], next, 2, 3, 6, 7);
+        std::memcpy(chain[2 * v] + 2 * k, &even, sizeof even);
+        std::memcpy(chain[2 * v + 1] + 2 * k, &odd, sizeof odd);
+        gain[v] = next + delta[v];
+      }
+    }
+  }
+}
+
+void Mixer::mixVoices(float* buffer, int frames) {
+  if (frames < 1) return;
+  prepareRampGains(frames);
+  for (int i = 0; i < VOICE_SLOT_COUNT; ++i) {
+    VoiceSlot& voice = voiceSlots[static_cast<std::size_t>(i)];
+    if (voice.sample) mixSlot(i, buffer, frames);
+  }
+}
+
+void Mixer::mixSlot(int slotIndex, float* out, int remaining) {
+  VoiceSlot& voice = voiceSlots[static_cast<std::size_t>(slotIndex)];
   const XmSample& sample = *voice.sample;
   const std::int16_t* data = sample.data.data();
+  const std::size_t available = sample.data.size();
   const Position loopStart = Position{sample.loopStart} << 32;
   const Position loopEnd = Position{sample.loopEnd()} << 32;
   const Position loopLength = loopEnd - loopStart;
   const Position step = (Position{voice.stepInteger} << 32) | voice.stepFraction;
   Position position = (Position{voice.position} << 32) | voice.fraction;
+  // The gains worked out for this slot's ramp (prepareRampGains), and how
+  // many of them the passes so far used.
+  int chained = rampChainFrames[static_cast<std::size_t>(slotIndex)];
+  int rampDone = 0;
 
   while (remaining > 0) {
     const bool forward = voice.direction != 2;
     std::uint64_t boundary = forward ? framesToEnd(position, loopEnd, step) : framesBelowStart(position, loopStart, step);
     int pass = boundary < static_cast<std::uint64_t>(remaining) ? static_cast<int>(boundary) : remaining;
 
-    // Gain ramps: a changed target starts a new ramp of rampLength frames.
-    bool ramp = false;
-    if (voice.rampFramesLeft != 0 && voice.targetLeft == voice.rampTargetLeft &&
-        voice.targetRight == voice.rampTargetRight) {
-      ramp = true;
-    } else {
-      voice.rampGainLeft = static_cast<float>(voice.levelLeft) / 256.0f / 255.0f;
-      voice.rampGainRight = static_cast<float>(voice.levelRight) / 256.0f / 255.0f;
-      int count = 0;
-      voice.rampTargetLeft = voice.targetLeft;
-      voice.rampTargetRight = voice.targetRight;
-      voice.rampDeltaLeft = 0.0f;
-      voice.rampDeltaRight = 0.0f;
-      if (voice.targetLeft != (voice.levelLeft >> 8)) {
-        voice.rampDeltaLeft = static_cast<float>(voice.targetLeft - (voice.levelLeft >> 8)) / 255.0f * rampInverse;
-        count = rampFrames;
-      }
-      if (voice.targetRight != (voice.levelRight >> 8)) {
-        voice.rampDeltaRight = static_cast<float>(voice.targetRight - (voice.levelRight >> 8)) / 255.0f * rampInverse;
-        count = rampFrames;
-      }
-      voice.rampFramesLeft = count;
-      ramp = count > 0;
-    }
+    const bool continuing = voice.rampFramesLeft != 0 && voice.targetLeft == voice.rampTargetLeft &&
+                            voice.targetRight == voice.rampTargetRight;
+    const bool ramp = setUpRamp(voice);
+    if (ramp && !continuing) chained = -1;  // a ramp the chains were not worked out for
     if (ramp && pass > voice.rampFramesLeft) pass = voice.rampFramesLeft;
 
     const Position passStart = position;
@@ -222,22 +293,31 @@ void Mixer::mixSlot(VoiceSlot& voice, float* out, int remaining) {
       if (ramp) {
         float gainLeft = voice.rampGainLeft;
         float gainRight = voice.rampGainRight;
-        const float deltaLeft = voice.rampDeltaLeft, deltaRight = voice.rampDeltaRight;
-        // The gains grow by their deltas after every frame, one float
-        // addition at a time: worked out ahead of the mixing, a run at a time.
-        float gains[2 * RUN_FRAMES];
-        Position runRead = read;
-        for (int done = 0; done < pass;) {
-          const int run = pass - done < RUN_FRAMES ? pass - done : RUN_FRAMES;
-          for (int k = 0; k < run; ++k) {
-            gains[2 * k] = gainLeft;
-            gains[2 * k + 1] = gainRight;
-            gainLeft += deltaLeft;
-            gainRight += deltaRight;
+        const std::size_t chainFloats = this->chainFloats();
+        if (chained >= 0 && rampDone + pass <= chained) {
+          const float* chain = rampChains.data() + static_cast<std::size_t>(slotIndex) * chainFloats + 2 * rampDone;
+          mixFrames(data, available, read, stride, out, pass, chain, true);
+          gainLeft = chain[2 * pass];
+          gainRight = chain[2 * pass + 1];
+          rampDone += pass;
+        } else {
+          const float deltaLeft = voice.rampDeltaLeft, deltaRight = voice.rampDeltaRight;
+          // The gains grow by their deltas after every frame, one float
+          // addition at a time: worked out ahead of the mixing, a run at a time.
+          float gains[2 * RUN_FRAMES];
+          Position runRead = read;
+          for (int done = 0; done < pass;) {
+            const int run = pass - done < RUN_FRAMES ? pass - done : RUN_FRAMES;
+            for (int k = 0; k < run; ++k) {
+              gains[2 * k] = gainLeft;
+              gains[2 * k + 1] = gainRight;
+              gainLeft += deltaLeft;
+              gainRight += deltaRight;
+            }
+            mixFrames(data, available, runRead, stride, out + 2 * done, run, gains, true);
+            runRead += static_cast<Position>(run) * stride;
+            done += run;
           }
-          mixFrames(data, runRead, stride, out + 2 * done, run, gains, true);
-          runRead += static_cast<Position>(run) * stride;
-          done += run;
         }
         voice.levelLeft = static_cast<int>(std::lround(static_cast<double>(gainLeft * 255.0f * 256.0f)));
         voice.levelRight = static_cast<int>(std::lround(static_cast<double>(gainRight * 255.0f * 256.0f)));
@@ -254,7 +334,7 @@ void Mixer::mixSlot(VoiceSlot& voice, float* out, int remaining) {
         // A silent voice (a handed-off note after its ramp) only moves.
         const float gains[2] = {static_cast<float>(voice.targetLeft) / 255.0f,
                                 static_cast<float>(voice.targetRight) / 255.0f};
-        mixFrames(data, read, stride, out, pass, gains, false);
+        mixFrames(data, available, read, stride, out, pass, gains, false);
       }
       out += 2 * pass;
       remaining -= pass;
@@ -341,6 +421,21 @@ void Mixer::convertBlock(std::int16_t* out, const float* in, int frames) {
     value = value > lowest ? value : lowest;
     return __builtin_convertvector((value + rounder) - rounder, Int4);
   };
+#if defined(__SSE2__)
+  // The same with SSE2, which every x86-64 processor has: minimum and maximum
+  // are the comparisons written above, and the results, already limited to
+  // 16 bits, pack unchanged.
+  const __m128 highestSse = _mm_set1_ps(HIGHEST), lowestSse = _mm_set1_ps(LOWEST), rounderSse = _mm_set1_ps(ROUNDER);
+  auto convertSse = [&](const float* at) {
+    __m128 value = _mm_loadu_ps(at);
+    value = _mm_and_ps(value, _mm_cmpeq_ps(value, value));  // NaN to 0
+    value = _mm_min_ps(value, highestSse);  // value < highest ? value : highest
+    value = _mm_max_ps(value, lowestSse);   // value > lowest ? value : lowest
+    return _mm_cvttps_epi32(_mm_sub_ps(_mm_add_ps(value, rounderSse), rounderSse));
+  };
+  for (; i + 8 <= count; i += 8)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(convertSse(in + i), convertSse(in + i + 4)));
+#endif
   for (; i + 8 <= count; i += 8) {
     // The low halves of the eight 32-bit results (all within 16 bits).
     Short8 low = reinterpret_cast<Short8>(convert(in + i)), high = reinterpret_cast<Short8>(convert(in + i + 4));

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 struct XmSample;
 
@@ -37,8 +39,10 @@ struct VoiceSlot {
 // at the 32.32 positions read, read + stride, ... (wrapping, so a backward
 // run passes the negated stride), interpolated linearly, times the gains: one
 // left/right pair for every frame, or one pair per frame when perFrame.
-using MixFramesFunction = void (*)(const std::int16_t* data, std::uint64_t read, std::uint64_t stride, float* out,
-                                   int frames, const float* gains, bool perFrame);
+// `available` is the number of frames of data that may be read (the reads of
+// the frames mixed lie within it; a kernel may read ahead up to that limit).
+using MixFramesFunction = void (*)(const std::int16_t* data, std::size_t available, std::uint64_t read,
+                                   std::uint64_t stride, float* out, int frames, const float* gains, bool perFrame);
 
 // The implementations of that inner loop; every one gives the same bits.
 enum class MixKernel {
@@ -75,7 +79,11 @@ class Mixer {
   const VoiceSlot& slot(int index) const { return voiceSlots[static_cast<std::size_t>(index)]; }
 
  private:
-  void mixSlot(VoiceSlot& voice, float* out, int frames);
+  void mixSlot(int slotIndex, float* out, int frames);
+  // Starts a ramp where a target changed; true while one runs.
+  bool setUpRamp(VoiceSlot& voice) const;
+  // The gains of every ramping slot for the next `frames` frames.
+  void prepareRampGains(int frames);
 
   int outputRate;
   int rampFrames;
@@ -83,4 +91,9 @@ class Mixer {
   MixKernel kernelInUse = MixKernel::Portable;
   MixFramesFunction mixFrames;
   std::array<VoiceSlot, VOICE_SLOT_COUNT> voiceSlots{};
+  // Per slot, rampFrames + 2 gain pairs (and one spare set); how many frames
+  // of them hold this call's ramp, -1 for none.
+  std::size_t chainFloats() const { return 2 * (static_cast<std::size_t>(rampFrames) + 2); }
+  std::vector<float> rampChains;
+  std::array<int, VOICE_SLOT_COUNT> rampChainFrames{};
 };

@@ -27,11 +27,38 @@ void advanceVibrato(XmChannel& channel) {
   channel.vibratoPos = static_cast<std::int8_t>(position);
 }
 
+int sineWaveform(int position) {
+  return static_cast<int>(std::fabs(maths::sin(static_cast<double>(position) * 2.0 * 0.049087375) * 256.0));
+}
+
+int autoVibratoSine(int position) {
+  return static_cast<int>(maths::sin(static_cast<double>(position) * static_cast<double>(0.0245436877f)) * 64.0);
+}
+
+// The sine values above for every position the replay keeps (a vibrato
+// position is 8-bit, an automatic vibrato position 0..255), worked out once.
+struct SineTables {
+  std::array<int, 256> vibrato{};      // position + 128
+  std::array<int, 256> autoVibrato{};  // position
+  SineTables() {
+    for (int k = 0; k < 256; ++k) {
+      vibrato[static_cast<std::size_t>(k)] = sineWaveform(k - 128);
+      autoVibrato[static_cast<std::size_t>(k)] = autoVibratoSine(k);
+    }
+  }
+};
+
+const SineTables& sineTables() {
+  static const SineTables tables;
+  return tables;
+}
+
 // Waveform value 0..255 shared by vibrato and tremolo: 0 sine, 1 ramp, 2 and 3 square.
 int waveform(int shape, int position) {
   switch (shape) {
     case 0:
-      return static_cast<int>(std::fabs(maths::sin(static_cast<double>(position) * 2.0 * 0.049087375) * 256.0));
+      if (position >= -128 && position < 128) return sineTables().vibrato[static_cast<std::size_t>(position + 128)];
+      return sineWaveform(position);
     case 1: {
       int ramp = ((position * 8) % 256 + 256) % 256;
       return position >= 0 ? ramp : 255 - ramp;
@@ -201,6 +228,18 @@ void XmReplay::continueRow() {
   }
 }
 
+double XmReplay::linearFrequency(int pitch) {
+  // Slides and vibratos come back to the same few hundred pitches: each is
+  // worked out once and kept in a slot chosen by its low bits.
+  const std::size_t slot = static_cast<std::uint32_t>(pitch) % FREQUENCY_SLOTS;
+  if (frequencyCache.pitches[slot] != pitch) {
+    frequencyCache.pitches[slot] = pitch;
+    frequencyCache.frequencies[slot] =
+        std::trunc(8363.0 * maths::exp2(static_cast<double>(pitch) * static_cast<double>(0.00130208337f)));
+  }
+  return frequencyCache.frequencies[slot];
+}
+
 int XmReplay::amigaPeriod(int note, int finetune) {
   auto period = [](int k) {
     return static_cast<int>(13.375 * maths::exp2(static_cast<double>(132 - k) * static_cast<double>(0.0833333358f)));
@@ -279,7 +318,9 @@ void XmReplay::applyAutoVibrato(XmChannel& channel, const XmInstrument& instrume
   const int p = channel.autoVibratoPos;
   int w = 0;
   switch (instrument.autoVibratoType) {
-    case 0: w = static_cast<int>(maths::sin(static_cast<double>(p) * static_cast<double>(0.0245436877f)) * 64.0); break;
+    case 0:
+      w = p >= 0 && p < 256 ? sineTables().autoVibrato[static_cast<std::size_t>(p)] : autoVibratoSine(p);
+      break;
     case 1: w = p < 128 ? 64 : -64; break;
     case 2: w = (128 - ((p + 128) % 256)) >> 1; break;
     case 3: w = (128 - ((384 - p) % 256)) >> 1; break;
@@ -347,9 +388,7 @@ void XmReplay::updateVoice(XmChannel& channel, const XmSample& sample) {
   if (channel.flags & updateFrequency) {
     double frequency;
     if (playing.linearFrequencies()) {
-      double exponent = static_cast<double>(4608 - channel.period + channel.periodDelta) *
-                        static_cast<double>(0.00130208337f);
-      frequency = std::trunc(8363.0 * maths::exp2(exponent));
+      frequency = linearFrequency(4608 - channel.period + channel.periodDelta);
     } else {
       frequency = static_cast<double>(14317056 / (channel.period + channel.periodDelta));
     }

@@ -119,8 +119,23 @@ class XmReplay {
   void volumeSlide(XmChannel& channel);
   void setEnvelopePosition(XmChannel& channel, const XmInstrument& instrument, int position);
 
+  // The frequency of a linear-table pitch (4608 - period), through the cache below.
+  double linearFrequency(int pitch);
+  // Pitch p is kept in slot p mod FREQUENCY_SLOTS, wide enough for the
+  // pitches of all notes a song usually plays at once. Each slot starts with
+  // a pitch that does not belong to it, so it holds nothing.
+  static constexpr std::size_t FREQUENCY_SLOTS = 4096;
+  struct FrequencyCache {
+    std::array<std::int32_t, FREQUENCY_SLOTS> pitches;
+    std::array<double, FREQUENCY_SLOTS> frequencies{};
+    FrequencyCache() {
+      for (std::size_t slot = 0; slot < FREQUENCY_SLOTS; ++slot) pitches[slot] = static_cast<std::int32_t>(slot + 1);
+    }
+  };
+
   XmSong& playing;
   Mixer voices;
+  FrequencyCache frequencyCache;
   std::array<XmChannel, CHANNEL_COUNT> channels{};
   // The row whose cells the current ticks act on; kept apart from the song's
   // row, which a pattern loop rewrites during the row start.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -182,6 +183,72 @@ TEST(Mixer, SplittingACallChangesNothing) {
   for (std::size_t i = 0; i < one.size(); ++i) ASSERT_EQ(joined[i], one[i]) << i;
 }
 
+// Gain ramps of many slots at once, begun in different calls so that they
+// end at different frames: every slot's gains grow by one float addition of
+// its delta a frame, and the slots add into the buffer in slot order.
+TEST(Mixer, ManyRampsEachAddTheirDeltaEveryFrameAndSumInSlotOrder) {
+  XmSample sample = constantSample(20000, 1000);
+  Mixer mixer;
+  struct Expected {
+    int slot;
+    float gainLeft, gainRight, deltaLeft, deltaRight;
+    int framesLeft, targetLeft, targetRight;
+  };
+  std::vector<Expected> voices;
+  for (int k = 0; k < 19; ++k) {  // three groups of eight lanes, the last one partial
+    int slot = (k * 7) % VOICE_SLOT_COUNT;
+    VoiceSlot& voice = mixer.slot(slot);
+    voice.sample = &sample;
+    voice.levelLeft = (k * 37 % 256) * 256;
+    voice.levelRight = (k * 91 % 256) * 256;
+    voice.targetLeft = voice.levelLeft >> 8;  // steady until its target changes
+    voice.targetRight = voice.levelRight >> 8;
+    voices.push_back({slot, voice.levelLeft / 256.0f / 255.0f, voice.levelRight / 256.0f / 255.0f, 0.0f, 0.0f, 0,
+                      voice.targetLeft, voice.targetRight});
+  }
+  std::sort(voices.begin(), voices.end(), [](const Expected& a, const Expected& b) { return a.slot < b.slot; });
+  const float inverse = 1.0f / 128.0f;
+  const int calls[] = {40, 3, 128, 77, 200, 1, 130, 90};
+  for (int call = 0; call < 8; ++call) {
+    for (std::size_t k = 0; k < voices.size(); ++k) {
+      if ((k + static_cast<std::size_t>(call)) % 3 != 0) continue;  // a third of the slots get new targets
+      Expected& e = voices[k];
+      VoiceSlot& voice = mixer.slot(e.slot);
+      voice.targetLeft = (voice.targetLeft + 53 + call) % 256;
+      voice.targetRight = (voice.targetRight * 3 + call) % 256;
+      // A new ramp from the level reached, rounded as the mixer keeps it.
+      int levelLeft = static_cast<int>(std::lround(static_cast<double>(e.gainLeft * 255.0f * 256.0f)));
+      int levelRight = static_cast<int>(std::lround(static_cast<double>(e.gainRight * 255.0f * 256.0f)));
+      if (e.framesLeft == 0) levelLeft = e.targetLeft * 256, levelRight = e.targetRight * 256;
+      e.gainLeft = levelLeft / 256.0f / 255.0f;
+      e.gainRight = levelRight / 256.0f / 255.0f;
+      e.deltaLeft = static_cast<float>(voice.targetLeft - (levelLeft >> 8)) / 255.0f * inverse;
+      e.deltaRight = static_cast<float>(voice.targetRight - (levelRight >> 8)) / 255.0f * inverse;
+      e.framesLeft = 128;
+      e.targetLeft = voice.targetLeft;
+      e.targetRight = voice.targetRight;
+    }
+    std::vector<float> out = mix(mixer, calls[call]);
+    for (int frame = 0; frame < calls[call]; ++frame) {
+      float left = 0.0f, right = 0.0f;
+      for (Expected& e : voices) {
+        bool ramping = e.framesLeft > 0;
+        left += 1000.0f * (ramping ? e.gainLeft : static_cast<float>(e.targetLeft) / 255.0f);
+        right += 1000.0f * (ramping ? e.gainRight : static_cast<float>(e.targetRight) / 255.0f);
+        if (!ramping) continue;
+        e.gainLeft += e.deltaLeft;
+        e.gainRight += e.deltaRight;
+        if (--e.framesLeft == 0) {
+          e.gainLeft = e.targetLeft / 255.0f;
+          e.gainRight = e.targetRight / 255.0f;
+        }
+      }
+      ASSERT_EQ(out[2 * static_cast<std::size_t>(frame)], left) << call << " " << frame;
+      ASSERT_EQ(out[2 * static_cast<std::size_t>(frame) + 1], right) << call << " " << frame;
+    }
+  }
+}
+
 struct StrayCase {
   const char* name;
   std::uint8_t mode;
@@ -326,13 +393,14 @@ TEST(ConvertBlock, RoundsToNearestEvenAndClips) {
                                {-0.4f, 0},         {100.6f, 101},       {-100.6f, -101},    {32767.4f, 32767},
                                {32767.6f, 32767},  {40000.0f, 32767},   {-32767.6f, -32768}, {-32768.4f, -32768},
                                {-32769.0f, -32768}, {-1e9f, -32768},    {std::numeric_limits<float>::infinity(), 32767},
-                               {-std::numeric_limits<float>::infinity(), -32768}};
+                               {-std::numeric_limits<float>::infinity(), -32768},
+                               {std::numeric_limits<float>::quiet_NaN(), 0}, {-0.5f, 0}};
   constexpr int VALUES = sizeof cases / sizeof cases[0];
   std::vector<float> in;
   for (const ConvertCase& c : cases) in.push_back(c.in);
-  in.push_back(0.0f);  // a whole number of frames
-  std::vector<std::int16_t> out(VALUES + 1, 12345);
-  Mixer::convertBlock(out.data(), in.data(), (VALUES + 1) / 2);
+  std::vector<std::int16_t> out(VALUES, 12345);
+  static_assert(VALUES % 2 == 0, "a whole number of frames");
+  Mixer::convertBlock(out.data(), in.data(), VALUES / 2);
   for (int i = 0; i < VALUES; ++i) EXPECT_EQ(out[i], cases[i].out) << cases[i].in;
 }
 
@@ -359,8 +427,21 @@ TEST(MixKernels, EveryAvailableKernelGivesTheSameBits) {
   XmSample forward = wave;
   forward.loopMode = loopForward;
   forward.data[3200] = forward.data[700];
-  for (const XmSample* sample : {&wave, &forward}) {
-    for (double step : {0.0022675, 0.19, 0.7372, 1.0, 1.5, 2.123456789, 7.3}) {
+  // Short ones too, whose ends (and a loop at frame 0, played backwards)
+  // come closer than a window of frames.
+  XmSample single = wave;
+  single.length = 30;
+  single.loopMode = loopNone;
+  single.loopStart = 0;
+  single.loopLength = 30;
+  single.data.resize(30 + SAMPLE_PADDING_FRAMES);
+  std::fill(single.data.begin() + 30, single.data.end(), std::int16_t{0});
+  XmSample atZero = wave;
+  atZero.loopStart = 0;
+  atZero.loopLength = 12;
+  atZero.data[12] = atZero.data[11];
+  for (const XmSample* sample : {&wave, &forward, &single, &atZero}) {
+    for (double step : {0.0022675, 0.19, 0.7372, 1.0, 1.5, 1.99999, 2.0, 2.123456789, 7.3}) {
       Mixer kernels[2];
       ASSERT_TRUE(kernels[0].useKernel(MixKernel::Portable));
       ASSERT_TRUE(kernels[1].useKernel(MixKernel::Avx2));
@@ -372,6 +453,10 @@ TEST(MixKernels, EveryAvailableKernelGivesTheSameBits) {
         voice.targetRight = 77;
         for (int call = 0; call < 40; ++call) {
           if (call % 9 == 4) voice.targetLeft = (voice.targetLeft * 7 + 31) % 256;  // a new ramp now and then
+          if (!voice.sample) {  // a sample without loop ended: again from another frame
+            voice.sample = sample;
+            voice.position = static_cast<std::uint32_t>(call % 20);
+          }
           std::vector<float> part = mix(kernels[k], 300 + 37 * call);
           outputs[k].insert(outputs[k].end(), part.begin(), part.end());
         }

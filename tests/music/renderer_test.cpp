@@ -198,6 +198,21 @@ TEST_F(XmRenderTool, RejectsAFileThatIsNotAModuleAndLeavesNoOutput) {
   EXPECT_FALSE(std::ifstream(wav).good());
 }
 
+TEST_F(XmRenderTool, WritesOverAnExistingFileAsOverANewOne) {
+  std::string module = directory + "over.xm", fresh = directory + "fresh.wav", over = directory + "over.wav";
+  ASSERT_TRUE(xmwriter::saveXm(busySong(), module));
+  std::remove(fresh.c_str());
+  ASSERT_EQ(exitCode("--seconds 0.5 " + module + " " + fresh), 0);
+  std::vector<std::uint8_t> expected = readFile(fresh);
+  ASSERT_EQ(expected.size(), 44u + 22050u * 4);
+  // A longer file is cut to the render's length, a shorter one grows.
+  for (std::size_t oldSize : {expected.size() * 3, std::size_t{100}}) {
+    std::ofstream(over, std::ios::binary) << std::string(oldSize, '\x5A');
+    ASSERT_EQ(exitCode("--seconds 0.5 " + module + " " + over), 0);
+    EXPECT_EQ(readFile(over), expected) << oldSize;
+  }
+}
+
 struct BadCallCase {
   const char* name;
   const char* arguments;  // DIR is the test's temporary folder, MODULE a valid module

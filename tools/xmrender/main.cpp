@@ -7,6 +7,7 @@
 // success and 1 on any failure. No input, however wrong, ends in an
 // exception or a signal.
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <new>
 #include <span>
 #include <string>
@@ -28,6 +30,7 @@ namespace {
 constexpr int RATE = 44100;
 constexpr std::int64_t MAX_FRAMES = std::int64_t{20} * 60 * RATE;
 constexpr int BLOCK_FRAMES = 4096;
+constexpr int WRITE_BLOCKS = 16;  // 256 KiB per write
 constexpr const char* USAGE =
     "usage: xmrender [options] IN.xm OUT.wav\n"
     "Renders an XM module to a 44100 Hz 16-bit stereo WAV file, until the song\n"
@@ -173,24 +176,41 @@ int render(const Options& options) {
   });
 
   const bool standardOutput = options.output == "-";
-  std::FILE* output = standardOutput ? stdout : std::fopen(options.output.c_str(), "wb");
+  // An existing regular file is written over in place and cut to its new
+  // length at the end: the system then reuses its pages instead of freeing
+  // them all at the open and allocating them again while writing.
+  std::error_code status;
+  const bool overwrite = !standardOutput && std::filesystem::is_regular_file(options.output, status);
+  std::FILE* output = standardOutput ? stdout : std::fopen(options.output.c_str(), overwrite ? "r+b" : "wb");
   if (!output) return fail("cannot write " + options.output + ": " + systemError());
   const std::string outputName = standardOutput ? "standard output" : options.output;
   // Sizes of an unknown length until the end patches them (a pipe keeps them).
   std::vector<std::uint8_t> header = stereoWavHeader(0xFFFFFFFFu - 36, RATE);
   bool ok = std::fwrite(header.data(), 1, header.size(), output) == header.size();
-  std::vector<std::int16_t> block(2 * BLOCK_FRAMES);
+  // Blocks are mixed BLOCK_FRAMES at a time and written WRITE_BLOCKS at a time.
+  std::vector<std::int16_t> pending(2 * static_cast<std::size_t>(BLOCK_FRAMES) * WRITE_BLOCKS);
+  std::size_t pendingFrames = 0;
   std::vector<std::uint8_t> little;
+  auto flushPending = [&] {
+    if (pendingFrames == 0) return true;
+    const std::span<const std::int16_t> samples(pending.data(), 2 * pendingFrames);
+    pendingFrames = 0;
+    if constexpr (std::endian::native == std::endian::little)
+      return std::fwrite(samples.data(), sizeof samples[0], samples.size(), output) == samples.size();
+    little.clear();
+    appendLittleEndian(samples, little);
+    return std::fwrite(little.data(), 1, little.size(), output) == little.size();
+  };
   std::int64_t written = 0;
   while (ok && written < limit && stopFrame < 0) {
     int frames = static_cast<int>(std::min<std::int64_t>(BLOCK_FRAMES, limit - written));
-    renderer.renderBlock(block.data(), frames);
+    renderer.renderBlock(pending.data() + 2 * pendingFrames, frames);
     if (stopFrame >= 0) frames = static_cast<int>(stopFrame - written);
-    little.clear();
-    appendLittleEndian(std::span<const std::int16_t>(block.data(), 2 * static_cast<std::size_t>(frames)), little);
-    ok = std::fwrite(little.data(), 1, little.size(), output) == little.size();
+    pendingFrames += static_cast<std::size_t>(frames);
     written += frames;
+    if (pendingFrames + BLOCK_FRAMES > pending.size() / 2) ok = flushPending();
   }
+  if (ok) ok = flushPending();
   int writeErrno = ok ? 0 : errno;
   if (ok && std::fseek(output, 0, SEEK_SET) == 0) {
     header = stereoWavHeader(static_cast<std::uint32_t>(written * 4), RATE);
@@ -204,6 +224,14 @@ int render(const Options& options) {
   if (!standardOutput && std::fclose(output) != 0 && ok) {
     ok = false;
     writeErrno = errno;
+  }
+  if (ok && overwrite) {
+    // What was longer than this render goes.
+    std::filesystem::resize_file(options.output, 44 + static_cast<std::uintmax_t>(written) * 4, status);
+    if (status) {
+      std::remove(options.output.c_str());
+      return fail("writing " + outputName + " failed: " + status.message());
+    }
   }
   if (!ok) {
     if (!standardOutput) std::remove(options.output.c_str());
