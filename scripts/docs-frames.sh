@@ -32,29 +32,30 @@ command -v ffmpeg >/dev/null || { echo "ffmpeg is needed to scale the frames" >&
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+# Frame k of the capture is the show at k / fps seconds; only the frames
+# around the chosen scenes are written (the show still runs from 0).
+index_of() { awk -v s="${starts[$1]}" -v o="$offset" -v f="$fps" 'BEGIN { printf "%d", (s + o) * f + 0.5 }'; }
+first=""
 last=0
 for n in $scenes; do
-  last=$(awk -v s="${starts[$n]}" -v o="$offset" -v l="$last" 'BEGIN { t = s + o + 0.5; printf "%.2f", t > l ? t : l }')
+  index=$(index_of "$n")
+  if [ -z "$first" ] || [ "$index" -lt "$first" ]; then first=$index; fi
+  if [ "$index" -gt "$last" ]; then last=$index; fi
 done
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
-"$program" --capture "$work" --fps "$fps" --from 0 --to "$last" ${size:+--size "$size"}
+"$program" --capture "$work" --fps "$fps" --from "$(awk -v k="$first" -v f="$fps" 'BEGIN { print k / f }')" \
+  --to "$(awk -v k="$last" -v f="$fps" 'BEGIN { print k / f }')" ${size:+--size "$size"}
 
-mapfile -t frames < <(find "$work" -maxdepth 1 -name '*.png' | sort)
-[ "${#frames[@]}" -gt 0 ] || { echo "the capture wrote no frames" >&2; exit 1; }
 mkdir -p "$root/docs"
 for n in $scenes; do
-  # Frames are numbered from time 0, fps per second.
-  index=$(awk -v s="${starts[$n]}" -v o="$offset" -v f="$fps" 'BEGIN { printf "%d", (s + o) * f + 0.5 }')
-  if [ "$index" -ge "${#frames[@]}" ]; then
-    echo "scene $n: frame $index is beyond the ${#frames[@]} captured" >&2
-    exit 1
-  fi
+  frame="$work/$(printf 'frame-%06d.png' "$(index_of "$n")")"
+  [ -f "$frame" ] || { echo "scene $n: the capture has no $(basename "$frame")" >&2; exit 1; }
   if [ -n "$size" ]; then
     out="$root/docs/scene-$n-${size#*x}p.png"
-    ffmpeg -loglevel error -y -i "${frames[$index]}" -compression_level 100 "$out"
+    ffmpeg -loglevel error -y -i "$frame" -compression_level 100 "$out"
   else
     out="$root/docs/scene-$n.png"
-    ffmpeg -loglevel error -y -i "${frames[$index]}" -vf "scale=$width:-1" "$out"
+    ffmpeg -loglevel error -y -i "$frame" -vf "scale=$width:-1" "$out"
   fi
-  echo "docs/$(basename "$out") from $(basename "${frames[$index]}")"
+  echo "docs/$(basename "$out") from $(basename "$frame")"
 done
