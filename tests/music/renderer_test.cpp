@@ -6,9 +6,19 @@
 #include <fstream>
 #include <iterator>
 
-#include <sys/wait.h>
-
 #include "fixtures.h"
+
+#ifdef _WIN32
+// On Windows std::system goes through cmd, whose redirections and quoting
+// these command lines are not written for; the Windows tests run xmrender.exe
+// themselves and compare its output with the Linux build's.
+constexpr bool POSIX_SHELL = false;
+static int exitStatus(int status) { return status; }
+#else
+#include <sys/wait.h>
+constexpr bool POSIX_SHELL = true;
+static int exitStatus(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+#endif
 
 namespace {
 
@@ -106,6 +116,9 @@ TEST(BlockRenderer, ResetStartsTheSongAgain) {
 // xmrender, run as a user would.
 class XmRenderTool : public ::testing::Test {
  protected:
+  void SetUp() override {
+    if (!POSIX_SHELL) GTEST_SKIP() << "needs a POSIX shell";
+  }
   std::string directory = ::testing::TempDir();
   std::string run(const std::string& arguments, int* status) {
     std::string output = directory + "xmrender_stdout.txt";
@@ -117,7 +130,7 @@ class XmRenderTool : public ::testing::Test {
   // Runs with `redirections` (e.g. "< in > out"); the exit code, or -1 when a signal ended it.
   int exitCode(const std::string& arguments) {
     int status = std::system((std::string(XMRENDER_PATH) + " " + arguments).c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return exitStatus(status);
   }
   std::string readText(const std::string& path) {
     std::ifstream file(path);
