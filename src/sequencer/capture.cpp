@@ -203,6 +203,11 @@ int runCapture(const ProgramOptions& options) {
   const std::string& output = options.captureOutput;
   std::unique_ptr<FrameSink> sink;
   if (isVideoFile(output)) {
+    // H.264 in 4:2:0 (what players take) halves the colour planes both ways.
+    if (options.width % 2 != 0 || options.height % 2 != 0) {
+      return failWith("a video needs an even width and height, not " + std::to_string(options.width) + "x" +
+                      std::to_string(options.height) + " (capture to a directory for PNG frames of any size)");
+    }
     if (!platform::programAvailable("ffmpeg")) {
       return failWith("writing " + output + " needs ffmpeg, which is not installed (capture to a directory instead)");
     }
@@ -211,11 +216,6 @@ int runCapture(const ProgramOptions& options) {
       return failWith("the folder of " + output + " does not exist");
     }
     if (std::filesystem::is_directory(output)) return failWith(output + " is a directory");
-    // H.264 in 4:2:0 (what players take) halves the colour planes both ways.
-    if (options.width % 2 != 0 || options.height % 2 != 0) {
-      return failWith("a video needs an even width and height, not " + std::to_string(options.width) + "x" +
-                      std::to_string(options.height) + " (capture to a directory for PNG frames of any size)");
-    }
     sink = std::make_unique<EncoderSink>(output, options.width, options.height);
   } else {
     if (std::filesystem::exists(output) && !std::filesystem::is_directory(output)) {
