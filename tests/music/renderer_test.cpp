@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include "fixtures.h"
 
@@ -116,10 +118,21 @@ TEST(BlockRenderer, ResetStartsTheSongAgain) {
 // xmrender, run as a user would.
 class XmRenderTool : public ::testing::Test {
  protected:
+  // Each test gets a folder of its own: ctest runs them as parallel processes.
   void SetUp() override {
     if (!POSIX_SHELL) GTEST_SKIP() << "needs a POSIX shell";
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder = std::filesystem::path(::testing::TempDir()) /
+             ("xmrender-" + std::string(test->name()) + "-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder);
+    directory = folder.string() + "/";
   }
-  std::string directory = ::testing::TempDir();
+  void TearDown() override {
+    std::error_code ignored;
+    if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+  }
+  std::filesystem::path folder;
+  std::string directory;
   std::string run(const std::string& arguments, int* status) {
     std::string output = directory + "xmrender_stdout.txt";
     std::string command = std::string(XMRENDER_PATH) + " " + arguments + " > " + output + " 2>&1";
