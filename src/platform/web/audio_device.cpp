@@ -11,8 +11,9 @@
 // far the node has copied, so the length costs no accuracy.
 //
 // Module.teAudio (the page side): context, node, the ring's place in the
-// heap, frames copied so far, and for the last few buffers the context time
-// at which each starts to play with the ring frame it starts at.
+// heap, frames copied so far, for the last few buffers the context time at
+// which each starts to play with the ring frame it starts at, and
+// heardFrames(), which the page reads too.
 
 EM_JS(int, te_audio_open, (int rate), {
   var Context = globalThis.AudioContext || globalThis.webkitAudioContext;
@@ -50,6 +51,24 @@ EM_JS(int, te_audio_open, (int rate), {
     }
     audio.copied += frames;
   };
+  // Frames of the ring heard so far: the context time now at the loudspeaker
+  // (getOutputTimestamp, carried forward to this moment), placed in the
+  // buffer that plays then. Never past what has been copied.
+  audio.heardFrames = function() {
+    if (!audio.ring || audio.marks.length == 0) return 0;
+    var now = context.currentTime - (context.outputLatency || context.baseLatency || 0);
+    if (context.getOutputTimestamp && context.state == 'running') {
+      var stamp = context.getOutputTimestamp();
+      if (stamp.performanceTime > 0) now = stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
+    }
+    var mark = null;
+    for (var i = 0; i < audio.marks.length; ++i) {
+      if (audio.marks[i].time <= now) mark = audio.marks[i];
+    }
+    if (!mark) return audio.marks[0].frame;
+    var into = Math.floor((now - mark.time) * audio.rate);
+    return mark.frame + Math.max(0, Math.min(mark.frames, into));
+  };
   node.connect(context.destination);
   Module.teAudio = audio;
   return 1;
@@ -64,25 +83,9 @@ EM_JS(void, te_audio_play, (const void* samples, int frames), {
   audio.marks = [];
 });
 
-// Frames of the ring heard so far: the context time now at the loudspeaker
-// (getOutputTimestamp, carried forward to this moment), placed in the buffer
-// that plays then. Never past what has been copied.
 EM_JS(double, te_audio_heard_frames, (), {
   var audio = Module.teAudio;
-  if (!audio || !audio.ring || audio.marks.length == 0) return 0;
-  var context = audio.context;
-  var now = context.currentTime - (context.outputLatency || context.baseLatency || 0);
-  if (context.getOutputTimestamp && context.state == 'running') {
-    var stamp = context.getOutputTimestamp();
-    if (stamp.performanceTime > 0) now = stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
-  }
-  var mark = null;
-  for (var i = 0; i < audio.marks.length; ++i) {
-    if (audio.marks[i].time <= now) mark = audio.marks[i];
-  }
-  if (!mark) return audio.marks[0].frame;
-  var into = Math.floor((now - mark.time) * audio.rate);
-  return mark.frame + Math.max(0, Math.min(mark.frames, into));
+  return audio ? audio.heardFrames() : 0;
 });
 
 EM_JS(void, te_audio_reset, (), {
