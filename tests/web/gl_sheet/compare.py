@@ -29,8 +29,8 @@ NAMES = [
 # per cent of its pixels, a lost element covers far more), and its mean
 # difference must stay below MEAN_LIMIT.
 PIXEL_TOLERANCE = 24
-DIFFERENT_SHARE = 0.02
-MEAN_LIMIT = 2.0
+DIFFERENT_SHARE = 0.01
+MEAN_LIMIT = 1.0
 
 
 def load(path):

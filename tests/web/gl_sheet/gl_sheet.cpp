@@ -325,7 +325,7 @@ void smoothLinesCell() {
 void glowCopyCell(const Textures& t, const Mesh& sphere) {
   // Draw a picture into the cell's lower-left 64x64 corner, copy it, then lay
   // the copy over the whole cell twice, added, as the greetings scene does.
-  cell(5, 0.0f, 0.0f, 0.0f);
+  cell(5, 0.2f, 0.5f, 0.9f);
   const int x = (5 % COLUMNS) * CELL_WIDTH;
   const int y = HEIGHT - (5 / COLUMNS + 1) * CELL_HEIGHT;
   glViewport(x, y, 64, 64);
