@@ -270,7 +270,8 @@ void currentNormalCell(const Textures& t) {
 void wideLinesCell() {
   cell(3, 0.0f, 0.0f, 0.0f);
   overlay();
-  const float widths[] = {1.0f, 2.0f, 3.0f, 5.0f, 8.0f};
+  // Whole and fractional widths (the show scales its widths with the picture).
+  const float widths[] = {1.0f, 2.0f, 2.5f, 4.4f, 8.0f};
   for (int n = 0; n < 5; ++n) {
     glColor4f(1.0f, 0.3f + 0.15f * n, 0.2f, 1.0f);
     glLineWidth(widths[n]);

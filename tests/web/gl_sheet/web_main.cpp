@@ -44,7 +44,13 @@ int main() {
       reinterpret_cast<PFNGLACTIVETEXTUREARBPROC>(platform::web::glSubsetProcAddress("glActiveTextureARB"));
   entry.multiTexCoord =
       reinterpret_cast<PFNGLMULTITEXCOORD2FARBPROC>(platform::web::glSubsetProcAddress("glMultiTexCoord2fARB"));
+  // How long the subset takes for the whole sheet (textures and their
+  // mipmaps, every cell's geometry, the glow copy), for the log.
+  const double start = emscripten_get_now();
   glsheet::drawSheet(entry);
+  char timing[96];
+  std::snprintf(timing, sizeof timing, "sheet drawn in %.1f ms", emscripten_get_now() - start);
+  report(timing);
   static std::vector<unsigned char> pixels(glsheet::WIDTH * glsheet::HEIGHT * 3);
   glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
