@@ -281,7 +281,7 @@ struct State {
   // Matrices (stack depths as Mesa's: 32 modelview, 32 projection).
   MatrixStack modelview{32};
   MatrixStack projection{32};
-  MatrixStack textureMatrix{10};
+  std::array<MatrixStack, UNITS> textureMatrix{MatrixStack{10}, MatrixStack{10}};  // one per unit
   GLenum matrixMode = GL_MODELVIEW;
 
   std::array<float, 4> color{1, 1, 1, 1};
@@ -347,7 +347,7 @@ Matrix4& currentMatrix() {
     case GL_PROJECTION:
       return state.projection.top();
     case GL_TEXTURE:
-      return state.textureMatrix.top();
+      return state.textureMatrix[state.activeUnit].top();
     default:
       return state.modelview.top();
   }
@@ -358,7 +358,7 @@ MatrixStack& currentStack() {
     case GL_PROJECTION:
       return state.projection;
     case GL_TEXTURE:
-      return state.textureMatrix;
+      return state.textureMatrix[state.activeUnit];
     default:
       return state.modelview;
   }
@@ -477,8 +477,10 @@ void flush() {
 }
 
 // Makes the batch take vertices drawn with the current state.
-void beginBatchVertices(std::size_t vertices) {
-  const DrawState d = currentDrawState();
+// Lines are never culled: their quads go into batches with culling off.
+void beginBatchVertices(std::size_t vertices, bool lines = false) {
+  DrawState d = currentDrawState();
+  if (lines) d.cullFace = false;
   if (!renderer.batch.empty() &&
       (!(d == renderer.batchState) || renderer.batch.size() / FLOATS_PER_VERTEX + vertices > BATCH_LIMIT)) {
     flush();
@@ -559,6 +561,10 @@ void submit(GLenum mode, const std::vector<InputVertex>& vertices, bool fromArra
     anySphere = anySphere || sphere[unit][0] || sphere[unit][1];
   }
   const std::array<float, 9> normals = anySphere ? normalMatrix(modelview) : std::array<float, 9>{};
+  bool textureTransform[UNITS];
+  for (int unit = 0; unit < UNITS; ++unit) {
+    textureTransform[unit] = state.textureMatrix[unit].top().m != Matrix4::identity().m;
+  }
 
   auto& out = renderer.clipped;
   out.resize(count);
@@ -575,6 +581,13 @@ void submit(GLenum mode, const std::vector<InputVertex>& vertices, bool fromArra
         if (sphere[unit][0]) v.texCoords[unit * 2] = st[0];
         if (sphere[unit][1]) v.texCoords[unit * 2 + 1] = st[1];
       }
+    }
+    for (int unit = 0; unit < UNITS; ++unit) {
+      if (!textureTransform[unit]) continue;
+      const std::array<float, 4> stq =
+          transform(state.textureMatrix[unit].top(), {v.texCoords[unit * 2], v.texCoords[unit * 2 + 1], 0.0f, 1.0f});
+      v.texCoords[unit * 2] = stq[0] / stq[3];
+      v.texCoords[unit * 2 + 1] = stq[1] / stq[3];
     }
   }
 
@@ -618,15 +631,15 @@ void submit(GLenum mode, const std::vector<InputVertex>& vertices, bool fromArra
       }
       break;
     case GL_LINES:
-      beginBatchVertices(3 * count);
+      beginBatchVertices(3 * count, true);
       for (std::size_t i = 0; i + 1 < count; i += 2) emitLine(out[i], out[i + 1]);
       break;
     case GL_LINE_STRIP:
-      beginBatchVertices(6 * count);
+      beginBatchVertices(6 * count, true);
       for (std::size_t i = 0; i + 1 < count; ++i) emitLine(out[i], out[i + 1]);
       break;
     case GL_LINE_LOOP:
-      beginBatchVertices(6 * count);
+      beginBatchVertices(6 * count, true);
       for (std::size_t i = 0; i + 1 < count; ++i) emitLine(out[i], out[i + 1]);
       if (count > 1) emitLine(out[count - 1], out[0]);
       break;
