@@ -10,6 +10,16 @@
 // and glFinish / glFlush. So the caller must end each frame with glFinish (the
 // presenter does) or anything else that flushes.
 //
+// What it covers: the modelview, projection and (per unit) texture matrix
+// stacks; glBegin / glEnd and client arrays (float vertices, normals, texture
+// coordinates; 8-, 16- and 32-bit indices) for triangles, strips, fans, quads,
+// quad strips, polygons, lines, line strips and loops; two texture units with
+// GL_REPLACE, GL_MODULATE, GL_ADD and GL_DECAL, sphere-map generation,
+// GL_CLAMP / GL_REPEAT / GL_CLAMP_TO_EDGE, mipmaps; wide and smooth lines;
+// blending, depth, culling, scissor, clears, read-backs and copies. Points,
+// lighting (glEnable(GL_LIGHTING) is accepted and has no effect; the show
+// never lights), fog, stencil and polygon modes are outside it.
+//
 // The WebGL 2 context it runs on should be made with depth on, stencil,
 // antialias and alpha off (the native build has one sample per pixel and no
 // destination alpha in its pictures).
