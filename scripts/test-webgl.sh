@@ -4,6 +4,7 @@
 # native build (Mesa llvmpipe, off-screen) and by the web build (our subset on
 # WebGL 2, in headless Chromium with SwiftShader, served from 127.0.0.1), and
 # the two pictures are compared cell by cell (compare.py states the tolerance).
+# Both also print how long one sheet takes to draw again (a figure, not a check).
 #   scripts/test-webgl.sh [--keep DIR]   DIR keeps both pictures and their difference
 # Run by ./test; needs emscripten, chromium and python3 (scripts/setup.sh --tests).
 set -uo pipefail

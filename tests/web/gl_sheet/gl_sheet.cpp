@@ -664,13 +664,22 @@ void cullingCell() {
 }  // namespace
 
 void drawSheet(const Entry& entry) {
-  randomState = 1;
+  // Textures and meshes are made by the first call and kept.
+  struct Assets {
+    Textures textures;
+    Mesh sphere;
+    Mesh farSphere;
+  };
+  static const Assets assets = [] {
+    randomState = 1;
+    return Assets{makeTextures(), makeSphere(24, 16, 0), makeSphere(32, 20, 70000)};  // indices above 65535
+  }();
+  const Textures& textures = assets.textures;
+  const Mesh& sphere = assets.sphere;
+  const Mesh& farSphere = assets.farSphere;
   glDepthFunc(GL_LESS);
   glClearDepth(1.0);
   glEnable(GL_SCISSOR_TEST);
-  const Textures textures = makeTextures();
-  const Mesh sphere = makeSphere(24, 16, 0);
-  const Mesh farSphere = makeSphere(32, 20, 70000);  // indices above 65535
 
   quadsCell();
   sphereMeshCell(textures, sphere);
@@ -693,6 +702,17 @@ void drawSheet(const Entry& entry) {
   glScissor(0, 0, WIDTH, HEIGHT);
   glDisable(GL_SCISSOR_TEST);
   glFinish();
+}
+
+double timeSheet(const Entry& entry, int repeats, double (*milliseconds)()) {
+  unsigned char pixel[4];
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  const double start = milliseconds();
+  for (int n = 0; n < repeats; ++n) {
+    drawSheet(entry);
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+  }
+  return (milliseconds() - start) / repeats;
 }
 
 }  // namespace glsheet

@@ -26,7 +26,13 @@ struct Entry {
 };
 
 // Draws the whole sheet into the current context's 640x480 drawable (the
-// back buffer, left there for glReadPixels).
+// back buffer, left there for glReadPixels). The first call also makes the
+// sheet's textures and meshes; later calls draw the same picture again.
 void drawSheet(const Entry& entry);
+
+// Draws the sheet `repeats` times more, each finished with a one-pixel read
+// (which waits for the drawing), and returns the mean milliseconds per sheet
+// by the clock given (milliseconds).
+double timeSheet(const Entry& entry, int repeats, double (*milliseconds)());
 
 }  // namespace glsheet

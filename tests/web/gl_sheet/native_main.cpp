@@ -3,6 +3,7 @@
 //   gl_sheet_native OUT.rgb
 #include <GL/gl.h>
 
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -47,6 +48,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::fclose(file);
+  const double perSheet = glsheet::timeSheet(entry, 10, [] {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  });
+  std::printf("native: %.1f ms per sheet (mean of 10)\n", perSheet);
   platform::releaseCurrent();
   platform::deleteContext(context);
   platform::closeWindow(window);

@@ -44,17 +44,17 @@ int main() {
       reinterpret_cast<PFNGLACTIVETEXTUREARBPROC>(platform::web::glSubsetProcAddress("glActiveTextureARB"));
   entry.multiTexCoord =
       reinterpret_cast<PFNGLMULTITEXCOORD2FARBPROC>(platform::web::glSubsetProcAddress("glMultiTexCoord2fARB"));
-  // How long the subset takes for the whole sheet (textures and their
-  // mipmaps, every cell's geometry, the glow copy), for the log.
-  const double start = emscripten_get_now();
   glsheet::drawSheet(entry);
-  char timing[96];
-  std::snprintf(timing, sizeof timing, "sheet drawn in %.1f ms", emscripten_get_now() - start);
-  report(timing);
   static std::vector<unsigned char> pixels(glsheet::WIDTH * glsheet::HEIGHT * 3);
   glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, glsheet::WIDTH, glsheet::HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+  // A figure for the log: the sheet drawn again by the subset on this
+  // browser's WebGL, before the picture is sent (the test ends on its arrival).
+  char timing[96];
+  std::snprintf(timing, sizeof timing, "web: %.1f ms per sheet (mean of 10)",
+                glsheet::timeSheet(entry, 10, [] { return emscripten_get_now(); }));
+  report(timing);
   EM_ASM(
       {
         const bytes = HEAPU8.slice($0, $0 + $1);
