@@ -3,6 +3,7 @@
 #include "gl_subset.h"
 
 #include <GL/gl.h>
+#include <emscripten/html5_webgl.h>
 #include <GL/glext.h>
 #include <GL/glu.h>
 
@@ -834,6 +835,19 @@ GLuint compileShader(GLenum type, const char* source) {
 bool initGlSubset(int drawableWidth, int drawableHeight) {
   state = State{};
   renderer = Renderer{};
+  // The pictures match the native build's only on a drawing buffer like its:
+  // a depth buffer, one sample per pixel, and no alpha for the page to
+  // composite with (the show clears with alpha 0).
+  EmscriptenWebGLContextAttributes attributes;
+  const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_get_current_context();
+  if (context == 0 || emscripten_webgl_get_context_attributes(context, &attributes) != EMSCRIPTEN_RESULT_SUCCESS) {
+    errorText = "no current WebGL context";
+    return false;
+  }
+  if (attributes.majorVersion < 2 || !attributes.depth || attributes.antialias || attributes.alpha) {
+    errorText = "the WebGL context must be WebGL 2 with depth on and antialias and alpha off";
+    return false;
+  }
   const GLuint vertexShader = compileShader(WEBGL_VERTEX_SHADER, VERTEX_SHADER);
   const GLuint fragmentShader = compileShader(WEBGL_FRAGMENT_SHADER, FRAGMENT_SHADER);
   if (vertexShader == 0 || fragmentShader == 0) return false;

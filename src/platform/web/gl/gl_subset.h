@@ -20,9 +20,10 @@
 // lighting (glEnable(GL_LIGHTING) is accepted and has no effect; the show
 // never lights), fog, stencil and polygon modes are outside it.
 //
-// The WebGL 2 context it runs on should be made with depth on, stencil,
-// antialias and alpha off (the native build has one sample per pixel and no
-// destination alpha in its pictures).
+// The WebGL 2 context it runs on must be made with depth on and antialias and
+// alpha off (the native build has one sample per pixel, and the show clears
+// with alpha 0, which a canvas with alpha would show as transparent);
+// initGlSubset refuses any other.
 #pragma once
 
 namespace platform::web {
