@@ -141,13 +141,17 @@ else
 fi
 switch="$(grep -m1 '^scene 1 ' "$console")"
 heard="$(sed -n 's/^scene 1 TitleScene at [0-9.]* order 4 row [0-9]* (song heard at \([0-9.]*\) s)$/\1/p' <<<"$switch")"
-# Order 4 begins 4 x 293,760 frames into the song, at 26.645 s; the position
-# read is that of the end of the 20 ms block heard, and the switch waits for
-# the next frame (up to one frame at 60 Hz, or a slower one under load).
-if [ -n "$heard" ] && awk -v h="$heard" 'BEGIN { exit !(h >= 26.60 && h <= 26.85) }'; then
-  pass "live: $switch"
+# The first scene's frame rate on the page, for the latest the switch can come.
+rate="$(sed -n 's/^fps: scene 0 SwarmScene: .*, \([0-9.]*\) per second$/\1/p' "$console")"
+# Order 4 begins 4 x 293,760 frames into the song, at 26.645 s. The position
+# read is that of the end of the 20 ms block heard, so the switch may lead by
+# up to a block; it comes with the first frame after that, which (with the
+# frames' uneven lengths) is allowed two frames.
+if [ -n "$heard" ] && [ -n "$rate" ] &&
+   awk -v h="$heard" -v r="$rate" 'BEGIN { exit !(h >= 26.625 && h <= 26.645 + 0.020 + 2 / r) }'; then
+  pass "live: $switch, with frames at $rate per second"
 else
-  fail "live: the switch to the title scene: '${switch:-none}' (order 4 heard at 26.645 s expected)"
+  fail "live: the switch to the title scene: '${switch:-none}' at ${rate:-unknown} frames per second (order 4 heard at 26.645 s expected)"
 fi
 mapfile -t clock < <(sed -n 's/^status: audio context time \([0-9.]*\) s (running).*/\1/p' "$console")
 if [ "${#clock[@]}" -ge 4 ] && awk -v a="${clock[0]}" -v b="${clock[-1]}" -v n="${#clock[@]}" \

@@ -16,6 +16,10 @@
 //  - no 16x16 tile differs much on average: a missing or misplaced element
 //    (a text line, a mesh, a sprite, a glow) fills the tiles it covers with
 //    differences of its full contrast, where edge noise stays thin.
+// Measured on the captures of scripts/test-web.sh: means up to 0.53, at most
+// 0.02 % of the pixels far off, tiles up to 6.7. The limits leave about three
+// times that; the smallest element, the loading screen's one-pixel dot text,
+// lights a quarter of the tiles it crosses, a tile mean of about 60.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -36,11 +40,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double MAX_MEAN_DIFFERENCE = 3.0;   // per channel, of 255
-constexpr double MAX_FAR_PIXEL_SHARE = 0.02;  // pixels with a channel off by more than FAR_DIFFERENCE
+constexpr double MAX_MEAN_DIFFERENCE = 2.0;   // per channel, of 255 (the golden frames' limit too)
+constexpr double MAX_FAR_PIXEL_SHARE = 0.01;  // pixels with a channel off by more than FAR_DIFFERENCE
 constexpr int FAR_DIFFERENCE = 48;
 constexpr int TILE = 16;                      // pixels per tile side
-constexpr double MAX_TILE_MEAN_DIFFERENCE = 40.0;
+constexpr double MAX_TILE_MEAN_DIFFERENCE = 24.0;
 constexpr int MAX_SAMPLE_DIFFERENCE = 1;      // LSB of 16-bit PCM
 
 std::optional<platform::Image> image(const fs::path& path) {

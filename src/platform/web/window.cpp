@@ -108,12 +108,13 @@ bool makeCurrent(NativeWindow*, NativeContext* context) {
   return true;
 }
 
-void releaseCurrent() { emscripten_webgl_make_context_current(0); }
+// A canvas has one context for the life of the page (another cannot be had
+// from it), so it stays, and stays current: GL objects that destructors free
+// after the window is gone (textures of the scenes) go to it harmlessly, as
+// calls without a context do on a desktop.
+void releaseCurrent() {}
 
-void deleteContext(NativeContext* context) {
-  if (context) emscripten_webgl_destroy_context(handleOf(context));
-  glSubsetReady = false;
-}
+void deleteContext(NativeContext*) {}
 
 // A page cannot change the display: full screen is the scaled canvas.
 bool switchDisplayMode(NativeWindow*, int, int, int) { return false; }
@@ -136,7 +137,7 @@ void showWindow(NativeWindow*) {}
 void setCursorVisible(bool visible) {
   EM_ASM({
     var canvas = document.querySelector(UTF8ToString($0));
-    if (canvas) canvas.style.cursor = $1 ? '' : 'none';
+    if (canvas) canvas.style.cursor = $1 ? 'auto' : 'none';
   }, CANVAS, visible ? 1 : 0);
 }
 
