@@ -60,26 +60,41 @@ for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.1; done
 [ -s "$work/port" ] || { echo "test-web: the web server did not start"; exit 1; }
 site="http://127.0.0.1:$(cat "$work/port")"
 
-# page NAME QUERY SECONDS DONE: opens index.html?QUERY in a fresh headless
-# browser and waits up to SECONDS for the shell command DONE to succeed; the
-# browser's log goes to $work/NAME.log, the page's console lines to $work/NAME.console.
-page() {
-  local name="$1" query="$2" seconds="$3" done="$4"
+# open_page NAME QUERY [CHROMIUM OPTIONS]: opens index.html?QUERY in a fresh
+# headless browser, its log in $work/NAME.log, its profile in $work/profile-NAME.
+open_page() {
+  local name="$1" query="$2"
+  shift 2
   mkdir -p "$work/profile-$name"
   XDG_RUNTIME_DIR="$work" setsid chromium --headless=new --no-sandbox --disable-gpu --use-gl=angle \
-    --use-angle=swiftshader --enable-unsafe-swiftshader --autoplay-policy=no-user-gesture-required --disable-quic \
+    --use-angle=swiftshader --enable-unsafe-swiftshader --disable-quic \
     --no-first-run --disable-background-networking --disable-component-update --disable-sync \
-    --user-data-dir="$work/profile-$name" --enable-logging=stderr --v=0 \
+    --user-data-dir="$work/profile-$name" --enable-logging=stderr --v=0 "$@" \
     "$site/index.html?$query" >/dev/null 2>"$work/$name.log" &
   browser=$!
+}
+# wait_until SECONDS DONE: waits up to SECONDS for the shell command DONE to succeed.
+wait_until() {
   local started=$SECONDS
-  while [ $((SECONDS - started)) -lt "$seconds" ]; do
-    eval "$done" && break
+  while [ $((SECONDS - started)) -lt "$1" ]; do
+    eval "$2" && return 0
     sleep 0.5
   done
-  stop_browser
-  sed -n 's/^\[[^]]*:CONSOLE[^]]*\] "\(.*\)", source: .*/\1/p' "$work/$name.log" >"$work/$name.console"
+  return 1
 }
+# close_page NAME: ends the browser; the page's console lines go to $work/NAME.console.
+close_page() {
+  stop_browser
+  sed -n 's/^\[[^]]*:CONSOLE[^]]*\] "\(.*\)", source: .*/\1/p' "$work/$1.log" >"$work/$1.console"
+}
+# page NAME QUERY SECONDS DONE: the page with sound allowed from the start,
+# until DONE succeeds or SECONDS have passed.
+page() {
+  open_page "$1" "$2" --autoplay-policy=no-user-gesture-required
+  wait_until "$3" "$4"
+  close_page "$1"
+}
+logged() { grep -q "INFO:CONSOLE.*\"$2" "$work/$1.log"; }
 
 # --- the content -----------------------------------------------------------------
 SDL_VIDEODRIVER=offscreen XDG_RUNTIME_DIR="$work" "$native/trance-energy" --capture "$work/native-digest" --to 0 \
@@ -168,6 +183,38 @@ else
   fail "live: errors on the console: ${last_status:-no status} ${problems}"
 fi
 grep '^fps: ' "$console" | sed 's/^/  /'
+
+# --- a visitor: the click that starts the sound, and Escape ------------------------
+# The browser's own rule for sound this time: nothing plays before the click.
+devtools="$root/tests/web/devtools.py"
+open_page visitor "" --remote-debugging-port=0 --window-size=800,700
+if wait_until 60 "logged visitor 'ready: click to start'"; then
+  before="$(python3 "$devtools" "$work/profile-visitor" eval 'Module.teAudio.context.state' | tr -d '"')"
+  sleep 1
+  if logged visitor 'scene 0 '; then
+    fail "visitor: the show started before the click"
+  elif python3 "$devtools" "$work/profile-visitor" click '#start' &&
+       wait_until 30 "logged visitor 'scene 0 '"; then
+    after="$(python3 "$devtools" "$work/profile-visitor" eval 'Module.teAudio.context.state' | tr -d '"')"
+    sleep 3
+    python3 "$devtools" "$work/profile-visitor" key Escape
+    if wait_until 20 "logged visitor 'show ended with exit code 0'"; then
+      said="$(python3 "$devtools" "$work/profile-visitor" eval "document.getElementById('message').textContent")"
+      if [ "$before" = suspended ] && [ "$after" = running ] && grep -q 'ended' <<<"$said"; then
+        pass "visitor: sound $before until the click, $after after it; Escape ends the show: $said"
+      else
+        fail "visitor: sound $before before the click, $after after it; the page says $said"
+      fi
+    else
+      fail "visitor: Escape did not end the show"
+    fi
+  else
+    fail "visitor: the click did not start the show"
+  fi
+else
+  fail "visitor: the page never asked for the click"
+fi
+close_page visitor
 
 echo "test-web: $passed passed, $failed failed"
 [ $failed -eq 0 ]
