@@ -52,11 +52,21 @@ NativeWindow* openWindow(const char* title, int width, int height, int, int, boo
     return nullptr;
   }
   pageWindow.fullScreen = fullScreen;
+  // On the page the canvas takes as many CSS pixels as it has pixels (a
+  // window of that size), unless full screen scales it.
   EM_ASM({
     var canvas = document.querySelector(UTF8ToString($0));
-    if (canvas) canvas.classList.toggle('full-screen', !!$1);
+    if (canvas) {
+      canvas.classList.toggle('full-screen', !!$1);
+      canvas.style.width = $3 + 'px';
+      canvas.style.height = $4 + 'px';
+      if (canvas.parentElement) {
+        canvas.parentElement.style.width = $3 + 'px';
+        canvas.parentElement.style.height = $4 + 'px';
+      }
+    }
     document.title = UTF8ToString($2).trim();
-  }, CANVAS, fullScreen ? 1 : 0, title);
+  }, CANVAS, fullScreen ? 1 : 0, title, width, height);
   return reinterpret_cast<NativeWindow*>(&pageWindow);
 }
 
