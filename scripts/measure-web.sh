@@ -36,6 +36,7 @@ for _ in $(seq 480); do
   sleep 0.5
 done
 sed -n 's/^\[[^]]*:CONSOLE[^]]*\] "\(fps: .*\|loading: .*\|show ended.*\)", source: .*/\1/p' "$work/show.log"
+sed -n 's/^\[[^]]*:CONSOLE[^]]*\] "\(status: .*\)", source: .*/\1/p' "$work/show.log" | tail -n 1
 for file in index.html trance-energy.js trance-energy.wasm; do
   printf '%-20s %9d bytes, %9d gzipped\n' "$file" "$(stat -c %s "$web/$file")" "$(gzip -9 -c "$web/$file" | wc -c)"
 done

@@ -10,8 +10,10 @@
 #     sound within 1 LSB
 #   - live: 30 s of the show in real time with sound: the loading screen one
 #     step per frame, the switch to scene 1 on order 4 when 26.64 s of the song
-#     are heard by the AudioContext's clock, that clock advancing, no error on
-#     the console
+#     are heard by the AudioContext's clock, that clock advancing, no sound
+#     lost, no error on the console
+#   - a visitor: sound held back until a click, which starts the show; Escape
+#     ends it and the page says so
 # Prints the page's frames per second per scene and the size of the .wasm.
 # No network: the page loads nothing from outside 127.0.0.1; the server and
 # the browser are stopped and their folders removed at the end.
@@ -175,6 +177,15 @@ if [ "${#clock[@]}" -ge 4 ] && awk -v a="${clock[0]}" -v b="${clock[-1]}" -v n="
 else
   fail "live: the AudioContext's time: ${clock[*]:-no status lines}"
 fi
+# The song heard keeps its distance to the AudioContext's clock when no sound
+# is lost (a page too late for the sound device would let it fall behind).
+mapfile -t lag < <(sed -n 's/^status: audio context time \([0-9.]*\) s (running), song heard at \([0-9.]*\) s.*/\1 \2/p' "$console" |
+                   awk '{ printf "%.3f\n", $1 - $2 }')
+if [ "${#lag[@]}" -ge 4 ] && awk -v a="${lag[0]}" -v b="${lag[-1]}" 'BEGIN { d = b - a; exit !(d < 0.1 && d > -0.1) }'; then
+  pass "live: no sound lost (the song heard ${lag[0]} s behind the context's clock at first, ${lag[-1]} s at the end)"
+else
+  fail "live: the song heard falls behind the context's clock: ${lag[*]:-no status lines} s"
+fi
 last_status="$(grep '^status: ' "$console" | tail -n 1)"
 problems="$(grep -E 'Uncaught|GL_INVALID|WebGL: |TypeError|RuntimeError|Aborted' "$work/live.log" | head -n 5)"
 if [ -n "$last_status" ] && grep -q ', 0 errors$' <<<"$last_status" && [ -z "$problems" ]; then
@@ -183,6 +194,7 @@ else
   fail "live: errors on the console: ${last_status:-no status} ${problems}"
 fi
 grep '^fps: ' "$console" | sed 's/^/  /'
+echo "  $last_status"
 
 # --- a visitor: the click that starts the sound, and Escape ------------------------
 # The browser's own rule for sound this time: nothing plays before the click.
