@@ -6,11 +6,17 @@
 #    host build (cmake/host_tools.cmake) makes them at the same place in its
 #    tree, building its own target of this name.
 #  - Elsewhere: a table of our own, written by the embedder, a small host tool
-#    (te_embed, tools/embed/).
+#    (te_embed, tools/embed/). A cross build for the browser has its host
+#    build make the files and run the embedder, with the bytes as string
+#    literals (WebAssembly has no .incbin).
 function(te_embed_resources target)
   cmake_parse_arguments(ARG "" "" "NAMES;FILES" ${ARGN})
   if(WIN32)
     te_windows_resources(${target} NAMES ${ARG_NAMES} FILES ${ARG_FILES})
+    return()
+  endif()
+  if(EMSCRIPTEN)
+    te_host_table_resources(${target} NAMES ${ARG_NAMES} FILES ${ARG_FILES})
     return()
   endif()
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_table.cpp)
@@ -56,4 +62,34 @@ function(te_windows_resources target)
   set_target_properties(${target} PROPERTIES LINKER_LANGUAGE CXX)  # archived like any other library
   set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${files}")
   add_dependencies(${target} ${target}_host)
+endfunction()
+
+# The files made by the host build (at the same place in its tree), written
+# into a table of string literals by the host's embedder.
+function(te_host_table_resources target)
+  cmake_parse_arguments(ARG "" "" "NAMES;FILES" ${ARGN})
+  set(args)
+  set(files)
+  foreach(name file IN ZIP_LISTS ARG_NAMES ARG_FILES)
+    file(RELATIVE_PATH relative ${CMAKE_BINARY_DIR} ${file})
+    if(NOT relative MATCHES "^\\.\\./")
+      set(file ${TE_HOST_BINARY_DIR}/${relative})
+    endif()
+    list(APPEND files ${file})
+    list(APPEND args "${name}=${file}")
+  endforeach()
+  set(embedder ${TE_HOST_BINARY_DIR}/tools/embed/te_embed)
+  # A make of its own, not a part of this build's make (whose job slots it cannot see).
+  add_custom_target(${target}_host
+    COMMAND ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS
+            ${CMAKE_COMMAND} --build ${TE_HOST_BINARY_DIR} --target ${target}
+    BYPRODUCTS ${files} ${embedder}
+    COMMENT "Making ${ARG_NAMES} with the build machine's tools")
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_table.cpp)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${embedder} --literal ${out} ${args}
+    DEPENDS ${target}_host ${files}
+    COMMENT "Embedding resources ${ARG_NAMES}")
+  add_library(${target} STATIC ${out})
+  target_link_libraries(${target} PRIVATE te_platform_headers)
 endfunction()

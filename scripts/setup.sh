@@ -2,7 +2,9 @@
 # Installs the Debian packages the build needs, when missing.
 #   scripts/setup.sh          what the show's build and run need (./run)
 #   scripts/setup.sh --windows  also the mingw-w64 cross compiler (scripts/build-windows.sh)
-#   scripts/setup.sh --tests    also the test, sanitizer, fuzzing, cross-build and Wine tools (./test)
+#   scripts/setup.sh --web      also emscripten (scripts/build-web.sh)
+#   scripts/setup.sh --tests    also the test, sanitizer, fuzzing, cross-build, Wine and browser
+#                               tools (./test)
 set -euo pipefail
 
 # The show: compilers, its libraries, ffmpeg for captures to video. GoogleTest
@@ -15,11 +17,14 @@ packages=(
   ffmpeg
 )
 windows_packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64)
+web_packages=(emscripten)
 case "${1:-}" in
   --windows) packages+=("${windows_packages[@]}") ;;
+  --web) packages+=("${web_packages[@]}") ;;
   --tests)
     packages+=(
       "${windows_packages[@]}"
+      "${web_packages[@]}" chromium python3
       valgrind clang libclang-rt-dev
       xvfb xdotool
       googletest wine wine64 pulseaudio pulseaudio-utils

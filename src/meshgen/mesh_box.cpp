@@ -1,7 +1,7 @@
 // The welded box primitive, normals from positions and texture coordinates from normals.
-#include <bit>
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 
 #include "meshgen/mesh.h"
@@ -30,10 +30,14 @@ struct CoordinateKey {
   bool operator==(const CoordinateKey&) const = default;
 };
 
-CoordinateKey keyOf(const Vector3& p) {
-  return {std::bit_cast<std::uint32_t>(p.x + 0.0f), std::bit_cast<std::uint32_t>(p.y + 0.0f),
-          std::bit_cast<std::uint32_t>(p.z + 0.0f)};
+// The bits of a float (std::bit_cast, which not every C++20 library has yet).
+std::uint32_t bitsOf(float value) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
 }
+
+CoordinateKey keyOf(const Vector3& p) { return {bitsOf(p.x + 0.0f), bitsOf(p.y + 0.0f), bitsOf(p.z + 0.0f)}; }
 
 struct CoordinateHash {
   std::size_t operator()(const CoordinateKey& k) const {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -63,6 +64,14 @@ class AudioDevice {
   virtual void reset() = 0;
   // Resets and releases the device; harmless when nothing is open.
   virtual void close() = 0;
+
+  // True where no thread of the program's own may wait on the device (a
+  // browser's page has one thread): the device then calls the refill given
+  // to setRefill itself, often enough that the ring never runs dry (before
+  // it takes sound from the ring, and once per turn of the main loop).
+  virtual bool callsRefill() const { return false; }
+  // The refill to call from now on; an empty one stops the calls.
+  virtual void setRefill(std::function<void()> refill) {}
 };
 
 // The machine's sound output: SDL's audio subsystem (any driver that

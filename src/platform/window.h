@@ -63,6 +63,10 @@ void showWindow(NativeWindow* window);  // show, raise, take the keyboard focus
 // false hides the cursor over the full-screen window; true shows it again.
 void setCursorVisible(bool visible);
 bool swapBuffers(NativeWindow* window);
+// True where the system shows what was drawn only when the loop's turn
+// returns (a browser's canvas): there swapBuffers swaps nothing, and a clear
+// right after it would wipe the frame before anyone saw it.
+bool framesShownAtTurnEnd();
 
 // The address of a GL entry point (extensions), or null.
 void* glProcAddress(const char* name);

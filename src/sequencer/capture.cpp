@@ -14,6 +14,7 @@
 #include "platform/console.h"
 #include "platform/events.h"
 #include "platform/image_file.h"
+#include "platform/main_loop.h"
 #include "platform/subprocess.h"
 #include "sequencer/offline_music.h"
 #include "sequencer/program.h"
@@ -163,6 +164,9 @@ class Progress {
     }
   }
 
+  // Counts from now on (the frames start after start-up).
+  void restart() { started = std::chrono::steady_clock::now(); }
+
   void done(long frames) {
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (terminal) std::fputc('\n', stderr);
@@ -183,6 +187,152 @@ int failWith(const std::string& message) {
 }
 
 int ignoreWindowEvents(GlWindow&, const platform::Event&) { return 0; }
+
+// One capture from start-up to the written output, as turns of the main loop.
+class CaptureRun : public std::enable_shared_from_this<CaptureRun> {
+ public:
+  CaptureRun(const ProgramOptions& programOptions, std::unique_ptr<FrameSink> frameSink)
+      : options(programOptions), sink(std::move(frameSink)), program(music, clock),
+        progress(static_cast<long>((options.toSeconds >= 0 ? options.toSeconds : SHOW_SECONDS_ESTIMATE) *
+                                   options.fps) +
+                 1) {}
+
+  // Window, sink and the start of start-up; then the loop. The exit code, or
+  // platform::LOOP_RUNS_ON where the loop goes on after the call.
+  int start() {
+    program.presenter.setOffscreen(true);
+    program.presenter.setKeepPictureShape(true);
+    if (program.presenter.create(WINDOW_CAPTION, options.width, options.height, 32, 16, ignoreWindowEvents,
+                                 false) != 0) {
+      return failWith("cannot create an OpenGL context of " + std::to_string(options.width) + "x" +
+                      std::to_string(options.height) + ": " + platform::lastError());
+    }
+    if (std::string problem = drawableProblem(options.width, options.height, true); !problem.empty()) {
+      program.presenter.destroy();
+      return failWith(problem);
+    }
+    if (options.timeline) {
+      program.sequencer.timeline = [](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+      };
+    }
+    if (!sink->begin(options.fps, error)) {
+      program.presenter.destroy();
+      return failWith(error);
+    }
+    if (!program.beginStartUp()) {
+      program.sequencer.shutDown();
+      program.presenter.destroy();
+      if (!music.loadError().empty()) std::fprintf(stderr, "trance-energy: %s\n", music.loadError().c_str());
+      return 1;
+    }
+    program.presenter.beforeSwap = [this] {
+      if (!writeThisFrame || failed) return;
+      readFrame(options.width, options.height, rgb);
+      if (!sink->writeFrame(frame, rgb, error)) {
+        failed = true;
+        return;
+      }
+      if (firstWritten < 0) firstWritten = frame;
+      lastWritten = frame;
+    };
+    auto self = shared_from_this();
+    return platform::runMainLoop([self] { return self->turn(); }, [self] { return self->finish(); });
+  }
+
+ private:
+  bool turn() {
+    if (loading) {
+      program.presenter.beginFrame();
+      if (program.loadingStep()) return true;
+      loading = false;
+      if (options.digest) {
+        std::printf("%s\n", program.contentDigest().c_str());
+        std::fflush(stdout);
+      }
+      program.finishStartUp();
+      progress.restart();
+    }
+    if (program.sequencer.quitRequested || failed) return false;
+    platform::Event event;
+    while (platform::pollEvent(event)) {
+      if (event.type == platform::EventType::Quit) interrupted = true;
+    }
+    if (interrupted) return false;
+    if (program.sequencer.quitRequested) return false;
+    double t = static_cast<double>(frame) / options.fps;
+    if (options.toSeconds >= 0 && t > options.toSeconds) return false;
+    clock.now = t;
+    music.advanceTo(t);
+    writeThisFrame = t >= options.fromSeconds;
+    auto tickStart = std::chrono::steady_clock::now();
+    program.presenter.beginFrame();
+    program.sequencer.frameTick();
+    int position = program.sequencer.scenePosition();
+    sceneFrames[position] += 1;
+    sceneSeconds[position] += std::chrono::duration<double>(std::chrono::steady_clock::now() - tickStart).count();
+    ++frame;
+    progress.update(frame);
+    return true;
+  }
+
+  int finish() {
+    progress.done(frame);
+    for (int i = 0; i < Sequencer::SCENE_COUNT; ++i) {
+      if (sceneFrames[i] == 0) continue;
+      std::fprintf(stderr, "capture: scene %d %-14s %6ld frames %7.1f fps\n", i, SCENE_CLASS_NAMES[i],
+                   sceneFrames[i], sceneSeconds[i] > 0 ? static_cast<double>(sceneFrames[i]) / sceneSeconds[i] : 0.0);
+    }
+
+    // The sound of the written frames: the show's sound up to the music stop,
+    // silence after it.
+    std::vector<std::int16_t> audio;
+    const int fps = options.fps;
+    if (!failed && firstWritten >= 0) {
+      auto sampleAt = [fps](long frameIndex) { return frameIndex * OfflineMusic::RATE / fps; };
+      long begin = sampleAt(firstWritten);
+      long end = sampleAt(lastWritten + 1);
+      audio.assign(static_cast<std::size_t>(end - begin) * 2, 0);
+      const auto& sound = music.samples();
+      for (long i = begin * 2; i < end * 2 && i < static_cast<long>(sound.size()); ++i) {
+        audio[static_cast<std::size_t>(i - begin * 2)] = sound[static_cast<std::size_t>(i)];
+      }
+    }
+    program.presenter.beforeSwap = nullptr;
+    program.sequencer.shutDown();
+    program.presenter.destroy();
+
+    if (failed) return failWith(error);
+    if (interrupted) {
+      return failWith("capture interrupted after " + std::to_string(frame) + " frames; nothing more is written");
+    }
+    if (firstWritten < 0) return failWith("no frame lies in the chosen --from/--to range");
+    if (!sink->finish(audio, error)) return failWith(error);
+    std::fprintf(stderr, "capture: wrote frames %ld to %ld to %s\n", firstWritten, lastWritten,
+                 options.captureOutput.c_str());
+    return 0;
+  }
+
+  ProgramOptions options;
+  std::unique_ptr<FrameSink> sink;
+  FrameClock clock;
+  OfflineMusic music;
+  Program program;
+  Progress progress;
+  std::string error;
+  bool loading = true;
+  long frame = 0;
+  long firstWritten = -1;
+  long lastWritten = -1;
+  bool writeThisFrame = false;
+  bool failed = false;
+  bool interrupted = false;  // a quit message (Ctrl+C, SIGTERM) ends the capture early
+  std::vector<std::uint8_t> rgb;
+  // Per scene: frames and wall time of their ticks (render, read-back, encoding hand-off).
+  std::array<long, Sequencer::SCENE_COUNT> sceneFrames{};
+  std::array<double, Sequencer::SCENE_COUNT> sceneSeconds{};
+};
 
 }  // namespace
 
@@ -224,112 +374,8 @@ int runCapture(const ProgramOptions& options) {
     sink = std::make_unique<PngDirectorySink>(output, options.width, options.height);
   }
 
-  FrameClock clock;
-  OfflineMusic music;
-  Program program(music, clock);
-  program.presenter.setOffscreen(true);
-  program.presenter.setKeepPictureShape(true);
-  if (program.presenter.create(WINDOW_CAPTION, options.width, options.height, 32, 16, ignoreWindowEvents, false) !=
-      0) {
-    return failWith("cannot create an OpenGL context of " + std::to_string(options.width) + "x" +
-                    std::to_string(options.height) + ": " + platform::lastError());
-  }
-  if (std::string problem = drawableProblem(options.width, options.height, true); !problem.empty()) {
-    program.presenter.destroy();
-    return failWith(problem);
-  }
-  if (options.timeline) {
-    program.sequencer.timeline = [](const std::string& line) {
-      std::printf("%s\n", line.c_str());
-      std::fflush(stdout);
-    };
-  }
-  std::string error;
-  if (!sink->begin(options.fps, error)) {
-    program.presenter.destroy();
-    return failWith(error);
-  }
-  if (!program.startUp()) {
-    program.sequencer.shutDown();
-    program.presenter.destroy();
-    if (!music.loadError().empty()) std::fprintf(stderr, "trance-energy: %s\n", music.loadError().c_str());
-    return 1;
-  }
-
-  const int fps = options.fps;
-  const bool bounded = options.toSeconds >= 0;
-  long frame = 0;
-  long firstWritten = -1;
-  long lastWritten = -1;
-  bool writeThisFrame = false;
-  bool failed = false;
-  bool interrupted = false;  // a quit message (Ctrl+C, SIGTERM) ends the capture early
-  std::vector<std::uint8_t> rgb;
-  program.presenter.beforeSwap = [&] {
-    if (!writeThisFrame || failed) return;
-    readFrame(options.width, options.height, rgb);
-    if (!sink->writeFrame(frame, rgb, error)) {
-      failed = true;
-      return;
-    }
-    if (firstWritten < 0) firstWritten = frame;
-    lastWritten = frame;
-  };
-
-  Progress progress(static_cast<long>((bounded ? options.toSeconds : SHOW_SECONDS_ESTIMATE) * fps) + 1);
-  // Per scene: frames and wall time of their ticks (render, read-back, encoding hand-off).
-  std::array<long, Sequencer::SCENE_COUNT> sceneFrames{};
-  std::array<double, Sequencer::SCENE_COUNT> sceneSeconds{};
-  while (!program.sequencer.quitRequested && !failed) {
-    platform::Event event;
-    while (platform::pollEvent(event)) {
-      if (event.type == platform::EventType::Quit) interrupted = true;
-    }
-    if (interrupted) break;
-    if (program.sequencer.quitRequested) break;
-    double t = static_cast<double>(frame) / fps;
-    if (bounded && t > options.toSeconds) break;
-    clock.now = t;
-    music.advanceTo(t);
-    writeThisFrame = t >= options.fromSeconds;
-    auto tickStart = std::chrono::steady_clock::now();
-    program.sequencer.frameTick();
-    int position = program.sequencer.scenePosition();
-    sceneFrames[position] += 1;
-    sceneSeconds[position] += std::chrono::duration<double>(std::chrono::steady_clock::now() - tickStart).count();
-    ++frame;
-    progress.update(frame);
-  }
-  progress.done(frame);
-  for (int i = 0; i < Sequencer::SCENE_COUNT; ++i) {
-    if (sceneFrames[i] == 0) continue;
-    std::fprintf(stderr, "capture: scene %d %-14s %6ld frames %7.1f fps\n", i, SCENE_CLASS_NAMES[i], sceneFrames[i],
-                 sceneSeconds[i] > 0 ? static_cast<double>(sceneFrames[i]) / sceneSeconds[i] : 0.0);
-  }
-
-  // The sound of the written frames: the show's sound up to the music stop,
-  // silence after it.
-  std::vector<std::int16_t> audio;
-  if (!failed && firstWritten >= 0) {
-    auto sampleAt = [fps](long frameIndex) { return frameIndex * OfflineMusic::RATE / fps; };
-    long begin = sampleAt(firstWritten);
-    long end = sampleAt(lastWritten + 1);
-    audio.assign(static_cast<std::size_t>(end - begin) * 2, 0);
-    const auto& sound = music.samples();
-    for (long i = begin * 2; i < end * 2 && i < static_cast<long>(sound.size()); ++i) {
-      audio[static_cast<std::size_t>(i - begin * 2)] = sound[static_cast<std::size_t>(i)];
-    }
-  }
-  program.presenter.beforeSwap = nullptr;
-  program.sequencer.shutDown();
-  program.presenter.destroy();
-
-  if (failed) return failWith(error);
-  if (interrupted) {
-    return failWith("capture interrupted after " + std::to_string(frame) + " frames; nothing more is written");
-  }
-  if (firstWritten < 0) return failWith("no frame lies in the chosen --from/--to range");
-  if (!sink->finish(audio, error)) return failWith(error);
-  std::fprintf(stderr, "capture: wrote frames %ld to %ld to %s\n", firstWritten, lastWritten, output.c_str());
-  return 0;
+  // The show from time 0, one frame per turn of the main loop, after the
+  // loading steps (one per turn as well).
+  auto run = std::make_shared<CaptureRun>(options, std::move(sink));
+  return run->start();
 }

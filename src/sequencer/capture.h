@@ -9,7 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-// Returns the process exit code.
+// Returns the process exit code, or platform::LOOP_RUNS_ON where the capture
+// goes on after the call (a browser, which is handed the exit code at the end).
 int runCapture(const ProgramOptions& options);
 
 // Reads the finished frame (width x height from the lower-left corner of the

@@ -1,16 +1,26 @@
 #include "sequencer/command_line.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <string_view>
 
 namespace {
 
+// A finite decimal number and nothing else: no leading space or plus sign,
+// no hexadecimal (strtod would take those; not every C++ library reads
+// floating point with std::from_chars yet).
 bool parseNumber(const std::string& text, double& value) {
-  const char* end = text.data() + text.size();
-  auto [rest, code] = std::from_chars(text.data(), end, value);
-  return code == std::errc() && rest == end && std::isfinite(value);
+  if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])) || text[0] == '+' ||
+      text.find_first_of("xX") != std::string::npos) {
+    return false;
+  }
+  char* rest = nullptr;
+  errno = 0;
+  value = std::strtod(text.c_str(), &rest);
+  return errno == 0 && rest == text.c_str() + text.size() && std::isfinite(value);
 }
 
 // A whole number of pixels: digits only, no sign or space. Values beyond the
@@ -54,8 +64,8 @@ bool parseSize(const std::string& text, ProgramOptions& options, std::string& er
 }  // namespace
 
 const char* usageText() {
-  return "usage: trance-energy [--windowed | --fullscreen | --desktop] [--size WxH] [--timeline]\n"
-         "       trance-energy --capture OUT [--size WxH] [--fps N] [--from S] [--to S] [--timeline]\n"
+  return "usage: trance-energy [--windowed | --fullscreen | --desktop] [--size WxH] [--timeline] [--digest]\n"
+         "       trance-energy --capture OUT [--size WxH] [--fps N] [--from S] [--to S] [--timeline] [--digest]\n"
          "       trance-energy --dump-assets DIR\n"
          "       trance-energy --help | --version\n"
          "\n"
@@ -64,6 +74,7 @@ const char* usageText() {
          "  --size WxH                window or captured frames of W x H pixels (default 640x480): the\n"
          "                            4:3 picture as large as fits, centred, with black bars\n"
          "  --timeline                print a line at every scene switch, the music stop and the quit\n"
+         "  --digest                  print a fingerprint of the generated textures and meshes once built\n"
          "  --capture OUT             render the show offline, frame by frame, with its sound:\n"
          "                            OUT a directory (PNG frames + audio.wav) or a .mp4/.mkv file\n"
          "  --fps N                   capture frame rate (default 60)\n"
@@ -99,6 +110,8 @@ std::optional<ProgramOptions> parseCommandLine(const std::vector<std::string>& a
       if (!parseSize(text, options, error)) return std::nullopt;
     } else if (argument == "--timeline") {
       options.timeline = true;
+    } else if (argument == "--digest") {
+      options.digest = true;
     } else if (argument == "--help" || argument == "-h") {
       options.mode = ProgramOptions::Mode::Help;
       return options;
@@ -163,8 +176,8 @@ std::optional<ProgramOptions> parseCommandLine(const std::vector<std::string>& a
     error = "--size goes with the show or --capture";
     return std::nullopt;
   }
-  if (options.mode == ProgramOptions::Mode::DumpAssets && options.timeline) {
-    error = "--timeline does not go with --dump-assets";
+  if (options.mode == ProgramOptions::Mode::DumpAssets && (options.timeline || options.digest)) {
+    error = std::string(options.timeline ? "--timeline" : "--digest") + " does not go with --dump-assets";
     return std::nullopt;
   }
   return options;

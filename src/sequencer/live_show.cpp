@@ -1,11 +1,13 @@
 #include "sequencer/live_show.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "music/player/music_player.h"
 #include "platform/dialogs.h"
 #include "platform/events.h"
+#include "platform/main_loop.h"
 #include "platform/window.h"
 #include "sequencer/program.h"
 
@@ -41,62 +43,112 @@ int windowProc(GlWindow&, const platform::Event& event) {
   }
 }
 
-}  // namespace
+void printLine(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
 
-int runLiveShow(const ProgramOptions& options) {
-  bool fullScreen = true;
-  if (options.fullScreen) {
-    fullScreen = *options.fullScreen;
-  } else {
-    fullScreen = platform::askYesNo("Tot Ecranul", "Tot Ecranul") != platform::Answer::No;
+// The live show as turns of the main loop: the loading steps one per turn,
+// then (once sound may start) the rest of start-up, then per turn the
+// waiting messages and one frame tick. Run back to back on a desktop these
+// turns are the loop as it always was: no message is taken during start-up,
+// and the messages that wait are handled before each tick.
+class LiveShow {
+ public:
+  explicit LiveShow(const ProgramOptions& programOptions)
+      : options(programOptions), program(music, timer) {}
+
+  // The question, the window and its checks; false (with exitCode set) when
+  // the show cannot start.
+  bool open() {
+    bool fullScreen = true;
+    if (options.fullScreen) {
+      fullScreen = *options.fullScreen;
+    } else {
+      fullScreen = platform::askYesNo("Tot Ecranul", "Tot Ecranul") != platform::Answer::No;
+    }
+    runningSequencer = &program.sequencer;
+    // --size and --desktop keep the picture 4:3 with bars; the show as composed
+    // lets it fill the window.
+    program.presenter.setKeepDesktopMode(options.desktop);
+    program.presenter.setKeepPictureShape(options.sizeGiven || options.desktop);
+    // Without a context nothing can be drawn: end here instead of running start-up blind.
+    if (program.presenter.create(WINDOW_CAPTION, options.width, options.height, 32, 16, windowProc, fullScreen) !=
+        0) {
+      std::string message = std::string("Cannot open the OpenGL window: ") + platform::lastError();
+      platform::showError(message.c_str(), "Error");
+      runningSequencer = nullptr;
+      exitCode = 1;
+      return false;
+    }
+    if (std::string problem = drawableProblem(options.width, options.height, false); !problem.empty()) {
+      program.presenter.destroy();
+      platform::showError(("Cannot show the picture: " + problem).c_str(), "Error");
+      runningSequencer = nullptr;
+      exitCode = 1;
+      return false;
+    }
+    if (options.timeline) program.sequencer.timeline = printLine;
+    exitCode = program.beginStartUp() ? 0 : 1;
+    phase = program.sequencer.quitRequested ? Phase::Playing : Phase::Loading;
+    return true;
   }
 
-  LiveMusic music;
-  PerfTimer timer;
-  Program program(music, timer);
-  runningSequencer = &program.sequencer;
-
-  // --size and --desktop keep the picture 4:3 with bars; the show as composed
-  // lets it fill the window.
-  program.presenter.setKeepDesktopMode(options.desktop);
-  program.presenter.setKeepPictureShape(options.sizeGiven || options.desktop);
-  // Without a context nothing can be drawn: end here instead of running start-up blind.
-  if (program.presenter.create(WINDOW_CAPTION, options.width, options.height, 32, 16, windowProc, fullScreen) != 0) {
-    std::string message = std::string("Cannot open the OpenGL window: ") + platform::lastError();
-    platform::showError(message.c_str(), "Error");
-    runningSequencer = nullptr;
-    return 1;
-  }
-  if (std::string problem = drawableProblem(options.width, options.height, false); !problem.empty()) {
-    program.presenter.destroy();
-    platform::showError(("Cannot show the picture: " + problem).c_str(), "Error");
-    runningSequencer = nullptr;
-    return 1;
-  }
-  if (options.timeline) {
-    program.sequencer.timeline = [](const std::string& line) {
-      std::printf("%s\n", line.c_str());
-      std::fflush(stdout);
-    };
-  }
-
-  int exitCode = program.startUp() ? 0 : 1;
-  while (!program.sequencer.quitRequested) {
+  // One turn of the loop; false once the show is over.
+  bool turn() {
+    if (phase == Phase::Loading) {
+      program.presenter.beginFrame();
+      if (program.loadingStep()) return true;
+      if (options.digest) printLine(program.contentDigest());
+      phase = Phase::Starting;
+    }
+    if (phase == Phase::Starting) {
+      // The last loading screen stays until sound may start.
+      if (!platform::soundMayStart()) return true;
+      program.finishStartUp();
+      phase = Phase::Playing;
+    }
+    if (program.sequencer.quitRequested) return false;
     platform::Event event;
-    if (platform::pollEvent(event)) {
+    while (platform::pollEvent(event)) {
       if (event.type == platform::EventType::Quit) {
         program.sequencer.quitRequested = true;
         exitCode = event.exitValue;
-        break;
+        return false;
       }
       program.presenter.dispatch(event);
-    } else {
-      program.sequencer.frameTick();
+      if (program.sequencer.quitRequested) return false;
     }
+    program.presenter.beginFrame();
+    program.sequencer.frameTick();
+    return true;
   }
 
-  program.sequencer.shutDown();
-  program.presenter.destroy();
-  runningSequencer = nullptr;
-  return exitCode;
+  // Shutdown; the exit code.
+  int finish() {
+    program.sequencer.shutDown();
+    program.presenter.destroy();
+    runningSequencer = nullptr;
+    return exitCode;
+  }
+
+  int failedExitCode() const { return exitCode; }
+
+ private:
+  enum class Phase { Loading, Starting, Playing };
+
+  ProgramOptions options;
+  LiveMusic music;
+  PerfTimer timer;
+  Program program;
+  Phase phase = Phase::Loading;
+  int exitCode = 0;
+};
+
+}  // namespace
+
+int runLiveShow(const ProgramOptions& options) {
+  auto show = std::make_shared<LiveShow>(options);
+  if (!show->open()) return show->failedExitCode();
+  return platform::runMainLoop([show] { return show->turn(); }, [show] { return show->finish(); });
 }

@@ -62,6 +62,14 @@ Program::Program(MusicSource& musicSource, ShowClock& showClock)
 Program::~Program() = default;
 
 bool Program::startUp() {
+  if (!beginStartUp()) return false;
+  while (loadingStep()) {
+  }
+  finishStartUp();
+  return true;
+}
+
+bool Program::beginStartUp() {
   glDepthFunc(GL_LEQUAL);
   glClearDepth(1.0);
 
@@ -73,14 +81,21 @@ bool Program::startUp() {
   if (!texUnits.init()) return fail("No Multitexturing Support!");
   if (!music.init()) return fail("Sound Init Error!");
   if (!music.load("MODULE")) return fail("Music Load Error!");
+  assets = std::make_unique<ShowAssetBuilder>(meshes, textures, random);
+  return true;
+}
 
-  buildShowAssets(meshes, textures, random, [this] {
-    showLoading(loadStep, 20, presenter, text);
-    loadStep += 1;
-  });
+bool Program::loadingStep() {
+  if (!assets || !assets->buildNextStep()) return false;
+  showLoading(loadStep, 20, presenter, text);
+  loadStep += 1;
+  return true;
+}
 
+void Program::finishStartUp() {
   for (auto& scene : scenes) scene->init();
   music.play();
   clock.restart(0.0);
-  return true;
 }
+
+std::string Program::contentDigest() const { return assets ? assets->digest().line() : std::string(); }

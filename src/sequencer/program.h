@@ -16,6 +16,7 @@
 #include "sequencer/music_source.h"
 #include "sequencer/scene.h"
 #include "sequencer/sequencer.h"
+#include "sequencer/show_assets.h"
 #include "sequencer/show_services.h"
 #include "shell/frame_presenter.h"
 #include "shell/perf_timer.h"
@@ -39,6 +40,18 @@ class Program {
   // and returns false.
   bool startUp();
 
+  // The same start-up in three parts, for a loop that must return to the
+  // system between loading screens (a browser shows a frame only then):
+  // beginStartUp runs up to the music load (false after a failure, as
+  // startUp); loadingStep builds one step of the content and shows its
+  // loading screen, false once all 20 are done; finishStartUp initialises
+  // the scenes, starts the music and restarts the clock.
+  bool beginStartUp();
+  bool loadingStep();
+  void finishStartUp();
+  // The digest of the content built so far (ContentDigest::line), empty before beginStartUp.
+  std::string contentDigest() const;
+
   FramePresenter presenter;
   TexUnitSetup texUnits;
   TextPrinter text;
@@ -56,6 +69,7 @@ class Program {
 
   MusicSource& music;
   ShowClock& clock;
+  std::unique_ptr<ShowAssetBuilder> assets;  // from beginStartUp on
 };
 
 // Why the window just created cannot show the picture at the asked size, or

@@ -10,6 +10,21 @@ int FramePresenter::present() {
   glFlush();
   if (beforeSwap) beforeSwap();
   if (!platform::swapBuffers(window)) return PRESENT_SWAP_FAILED;
+  if (platform::framesShownAtTurnEnd()) {
+    clearPending = true;
+    return PRESENT_OK;
+  }
+  clearNewFrame();
+  return PRESENT_OK;
+}
+
+void FramePresenter::beginFrame() {
+  if (!clearPending) return;
+  clearPending = false;
+  clearNewFrame();
+}
+
+void FramePresenter::clearNewFrame() {
   // The bars first (nothing when the picture fills the window), then the
   // picture: the scissor box keeps this clear and every later one off the bars.
   clearBars();
@@ -20,5 +35,4 @@ int FramePresenter::present() {
     if (clearsColor) glClear(GL_COLOR_BUFFER_BIT);
     if (clearsDepth) glClear(GL_DEPTH_BUFFER_BIT);
   }
-  return PRESENT_OK;
 }

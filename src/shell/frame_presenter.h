@@ -23,4 +23,15 @@ class FramePresenter : public GlWindow {
   std::function<void()> beforeSwap;
 
   int present();
+
+  // Where the system shows a frame only when the loop's turn returns (a
+  // browser), present() leaves the clear after the swap to this call, which
+  // the loop makes at the start of the next turn that draws; elsewhere it does
+  // nothing. The clear colour is the one chosen while the frame was drawn
+  // either way, as nothing changes it in between.
+  void beginFrame();
+
+ private:
+  void clearNewFrame();
+  bool clearPending = false;
 };

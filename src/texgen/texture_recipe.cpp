@@ -165,20 +165,28 @@ constexpr std::array<PaintStep, GENERATED_TEXTURE_COUNT> RECIPE = {
 
 }  // namespace
 
+void paintTexture(int index, TextureCanvas& canvas, RandomSource& random) {
+  if (index >= 0 && index < GENERATED_TEXTURE_COUNT) RECIPE[static_cast<std::size_t>(index)](canvas, random);
+}
+
 void paintTextures(RandomSource& random, const std::function<void(int index, TextureCanvas& canvas)>& finished) {
   // One canvas for all nine: blendOp and channel carry over from one texture
   // to the next (texture 5 starts under texture 4's '+').
   TextureCanvas canvas;
   for (int index = 0; index < GENERATED_TEXTURE_COUNT; ++index) {
-    RECIPE[index](canvas, random);
+    paintTexture(index, canvas, random);
     finished(index, canvas);
   }
 }
 
+void uploadTexture(TextureCanvas& canvas, TextureBank& bank) {
+  canvas.upload(true);
+  bank.append(canvas.finished());
+}
+
 void buildTextures(TextureBank& bank, RandomSource& random, const std::function<void()>& afterEachTexture) {
   paintTextures(random, [&](int, TextureCanvas& canvas) {
-    canvas.upload(true);
-    bank.append(canvas.finished());
+    uploadTexture(canvas, bank);
     afterEachTexture();
   });
 }

@@ -13,6 +13,15 @@
 constexpr int GENERATED_TEXTURE_COUNT = 9;
 constexpr int GENERATED_TEXTURE_SIZE = 256;  // width and height in pixels
 
+// Paints generated texture index (0..8) on canvas. For the recipe's results
+// the textures are painted in order on one canvas (blend mode and channel
+// carry over), random standing as paintTextures describes.
+void paintTexture(int index, TextureCanvas& canvas, RandomSource& random);
+
+// Uploads the painted canvas with mipmaps (GL context current) and appends
+// the finished texture to bank.
+void uploadTexture(TextureCanvas& canvas, TextureBank& bank);
+
 // Paints textures 0..8 in order on one canvas and calls finished(index, canvas)
 // after each, before any upload (the callback may upload; the next texture
 // re-creates the storage). random must stand where the mesh recipe left it

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 
 #include "counting_source.h"
 #include "manual_audio_device.h"
@@ -170,6 +171,56 @@ TEST_F(WaveOutputTest, RefusedDeviceIsReported) {
   EXPECT_FALSE(output.openDevice(44100));
   EXPECT_FALSE(output.playSong(&source));
   EXPECT_EQ(device.writes, 0);
+}
+
+// A device that calls the refill itself, as the browser's does (its page has
+// one thread): the output starts no thread, and each call refills what the
+// device has played past.
+class SelfRefillingDevice : public ManualAudioDevice {
+ public:
+  bool callsRefill() const override { return true; }
+  void setRefill(std::function<void()> refillCall) override { refill = std::move(refillCall); }
+
+  // Moves the play position (no thread is there to poll it) and calls the refill, if one is set.
+  void playTo(std::uint64_t bytes) {
+    moveTo(bytes, std::chrono::milliseconds(0));
+    if (refill) refill();
+  }
+
+  std::function<void()> refill;
+};
+
+TEST(WaveOutputRefilledByDevice, RefillsAndHeardPositionFollowTheDeviceWithoutAThread) {
+  SelfRefillingDevice device;
+  CountingSource source;
+  WaveOutput output(device);
+  ASSERT_TRUE(output.openDevice(44100));
+  ASSERT_TRUE(output.playSong(&source));
+  ASSERT_TRUE(device.refill) << "the device was given no refill";
+  EXPECT_TRUE(output.playing());
+  EXPECT_EQ(source.rendered.load(), RING_BLOCKS);
+
+  // Moved on without a call: nothing polls, nothing is refilled.
+  EXPECT_FALSE(device.moveTo(static_cast<std::uint64_t>(6 * BLOCK) * 4, NO_THREAD_WAIT)) << "a thread polls";
+  EXPECT_EQ(source.rendered.load(), RING_BLOCKS);
+
+  const DeviceStep steps[] = {{6, 0}, {6, 883}, {40, 12}, {99, 883}, {100, 0}, {180, 441}};
+  for (const DeviceStep& step : steps) {
+    SCOPED_TRACE(::testing::Message() << "device at block " << step.block << " frame " << step.frameInside);
+    device.playTo((static_cast<std::uint64_t>(step.block) * BLOCK + step.frameInside) * 4);
+    EXPECT_EQ(source.rendered.load(), step.block + RING_BLOCKS);
+    SongPosition heard = CountingSource::positionOf(step.block);
+    EXPECT_EQ(output.songOrder(&source), heard.order);
+    EXPECT_EQ(output.songRow(&source), heard.row);
+  }
+
+  // Stopped: the device is told to stop calling, and the last heard position stays.
+  EXPECT_TRUE(output.stopSong(&source));
+  EXPECT_FALSE(device.refill) << "the refill was not taken back";
+  EXPECT_FALSE(output.playing());
+  SongPosition last = CountingSource::positionOf(180);
+  EXPECT_EQ(output.songOrder(&source), last.order);
+  EXPECT_EQ(output.songRow(&source), last.row);
 }
 
 TEST(WaveOutputLifetime, DestroyingWhilePlayingEndsTheThreadAndClosesTheDevice) {

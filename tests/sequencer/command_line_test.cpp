@@ -25,6 +25,11 @@ TEST(CommandLine, AnswersAndModes) {
   ASSERT_TRUE(windowed);
   EXPECT_EQ(windowed->fullScreen, false);
   EXPECT_TRUE(windowed->timeline);
+  EXPECT_FALSE(windowed->digest);
+
+  auto digest = parse({"--capture", "frames", "--digest"}, error);
+  ASSERT_TRUE(digest) << error;
+  EXPECT_TRUE(digest->digest);
 
   auto capture = parse({"--capture", "out.mp4", "--fps", "30", "--from", "26.5", "--to", "40"}, error);
   ASSERT_TRUE(capture) << error;
@@ -64,6 +69,7 @@ TEST(CommandLine, BadCommandLinesAreRefusedWithAReason) {
       {"--capture", "x", "--desktop"},
       {"--desktop", "--size", "1920x1080"},
       {"--dump-assets", "d", "--size", "1920x1080"},
+      {"--dump-assets", "d", "--digest"},
       {"--size"},
   };
   for (const auto& arguments : bad) {

@@ -62,6 +62,12 @@ bool WaveOutput::playSong(BlockSource* song) {
 
   device.write(*pcmRing);
   stopRequested.store(false);
+  if (device.callsRefill()) {
+    // One thread for everything: the device's own calls take the place of the polls.
+    refilledByDevice = true;
+    device.setRefill([this, song] { refillPlayedBlocks(*song); });
+    return true;
+  }
   threadFinished.store(false);
   thread = std::thread([this, song] { outputThread(*song); });
   return true;
@@ -76,20 +82,24 @@ void WaveOutput::fillBlock(BlockSource& song) {
   fillBlockIndex.store((block + 1) % blocks.ringBlocks, std::memory_order_relaxed);
 }
 
+void WaveOutput::refillPlayedBlocks(BlockSource& song) {
+  std::uint64_t frames = device.positionBytes() / 4;
+  int playingBlock = static_cast<int>(frames % static_cast<std::uint64_t>(blocks.ringFrames)) / blocks.blockFrames;
+  while (fillBlockIndex.load(std::memory_order_relaxed) != playingBlock) {
+    mixingNow.store(true);
+    // The heard block moves on before the block just left is refilled, so
+    // a query never sees that block's new entry (the position 2 s ahead).
+    heardBlockIndex.store((heardBlockIndex.load(std::memory_order_relaxed) + 1) % blocks.ringBlocks,
+                          std::memory_order_release);
+    fillBlock(song);
+    mixingNow.store(false);
+  }
+}
+
 void WaveOutput::outputThread(BlockSource& song) {
   platform::raiseThreadPriority();
   while (!stopRequested.load(std::memory_order_acquire)) {
-    std::uint64_t frames = device.positionBytes() / 4;
-    int playingBlock = static_cast<int>(frames % static_cast<std::uint64_t>(blocks.ringFrames)) / blocks.blockFrames;
-    while (fillBlockIndex.load(std::memory_order_relaxed) != playingBlock) {
-      mixingNow.store(true);
-      // The heard block moves on before the block just left is refilled, so
-      // a query never sees that block's new entry (the position 2 s ahead).
-      heardBlockIndex.store((heardBlockIndex.load(std::memory_order_relaxed) + 1) % blocks.ringBlocks,
-                            std::memory_order_release);
-      fillBlock(song);
-      mixingNow.store(false);
-    }
+    refillPlayedBlocks(song);
     platform::sleepMilliseconds(POLL_MILLISECONDS);
   }
   threadFinished.store(true, std::memory_order_release);
@@ -97,6 +107,10 @@ void WaveOutput::outputThread(BlockSource& song) {
 
 void WaveOutput::endThread() {
   stopRequested.store(true, std::memory_order_release);
+  if (refilledByDevice) {
+    device.setRefill(nullptr);
+    refilledByDevice = false;
+  }
   while (mixingNow.load()) std::this_thread::yield();
   // Joining also waits for threadFinished, the thread's last act.
   if (thread.joinable()) thread.join();

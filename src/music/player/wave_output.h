@@ -55,7 +55,8 @@ class WaveOutput {
 
   // Restarts the song, mixes the whole ring (about 2 s) before the device
   // starts, then hands the refills to the output thread at the highest
-  // priority it can get. False for a null song or when no device is open.
+  // priority it can get, or to the device where it calls them itself (a
+  // browser). False for a null song or when no device is open.
   bool playSong(BlockSource* song);
   // Ends the output thread (a refill under way is finished first) and silences
   // the device. The last heard position stays for the queries. False only
@@ -69,10 +70,12 @@ class WaveOutput {
 
   int rate() const { return outputRate; }
   const BlockLayout& layout() const { return blocks; }
-  bool playing() const { return thread.joinable(); }
+  bool playing() const { return thread.joinable() || refilledByDevice; }
 
  private:
   void outputThread(BlockSource& song);
+  // Refills every block the device has played past, moving the heard block along.
+  void refillPlayedBlocks(BlockSource& song);
   void fillBlock(BlockSource& song);
   void endThread();
   // The heard block's entry, packed as order << 8 | row; 0 without a table.
@@ -106,4 +109,6 @@ class WaveOutput {
   // Lowered by playSong before the thread starts, raised by the thread as its last act.
   std::atomic<bool> threadFinished{true};
   std::thread thread;
+  // The device calls refillPlayedBlocks instead of a thread (main thread only).
+  bool refilledByDevice = false;
 };

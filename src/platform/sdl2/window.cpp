@@ -170,6 +170,8 @@ bool swapBuffers(NativeWindow* window) {
   return true;
 }
 
+bool framesShownAtTurnEnd() { return false; }
+
 void* glProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
 
 }  // namespace platform

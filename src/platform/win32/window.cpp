@@ -207,6 +207,8 @@ void setCursorVisible(bool visible) {
 
 bool swapBuffers(NativeWindow* window) { return SwapBuffers(window->hdc) != FALSE; }
 
+bool framesShownAtTurnEnd() { return false; }
+
 void* glProcAddress(const char* name) { return reinterpret_cast<void*>(wglGetProcAddress(name)); }
 
 }  // namespace platform

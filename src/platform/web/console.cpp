@@ -1,0 +1,10 @@
+#include "platform/console.h"
+
+namespace platform {
+
+// Standard output and error go to the browser's console.
+void connectConsole() {}
+
+bool errorOutputIsTerminal() { return false; }
+
+}  // namespace platform

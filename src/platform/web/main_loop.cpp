@@ -1,0 +1,56 @@
+#include "platform/main_loop.h"
+
+#include <emscripten.h>
+
+#include <utility>
+
+#include "platform/web/page.h"
+
+namespace platform {
+namespace {
+
+struct Loop {
+  std::function<bool()> turn;
+  std::function<int()> finish;
+};
+Loop loop;
+
+// One turn per animation frame. At the end the loop's owners are let go
+// (after the last turn, not inside it) and the page learns the exit code.
+void runTurn(void*) {
+  web::refillSound();
+  if (loop.turn()) return;
+  emscripten_cancel_main_loop();
+  int exitCode = loop.finish();
+  Loop ended = std::move(loop);
+  loop = Loop{};
+  ended = Loop{};
+  EM_ASM({
+    if (Module.teShowEnded) Module.teShowEnded($0);
+  }, exitCode);
+}
+
+}  // namespace
+
+int runMainLoop(std::function<bool()> turn, std::function<int()> finish) {
+  loop = Loop{std::move(turn), std::move(finish)};
+  // 0 frames per second: the browser's animation frames. No simulated
+  // infinite loop: the call returns, and main with it.
+  emscripten_set_main_loop_arg(runTurn, nullptr, 0, EM_FALSE);
+  return LOOP_RUNS_ON;
+}
+
+// The page's click (or its "autostart" parameter, where the browser allows
+// sound without one) sets Module.teStartRequested and resumes the sound.
+bool soundMayStart() {
+  return EM_ASM_INT({
+    if (Module.teStartRequested) return 1;
+    if (!Module.teAskedToStart) {
+      Module.teAskedToStart = true;
+      if (Module.teReadyToStart) Module.teReadyToStart();
+    }
+    return 0;
+  }) != 0;
+}
+
+}  // namespace platform
