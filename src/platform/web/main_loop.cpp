@@ -17,9 +17,14 @@ Loop loop;
 
 // One turn per animation frame. At the end the loop's owners are let go
 // (after the last turn, not inside it) and the page learns the exit code.
+// The time spent in the turn adds up in Module.teBusyMs for the page's
+// per-scene figures (the rest of a frame is the browser's: WebGL, compositing).
 void runTurn(void*) {
+  const double started = emscripten_get_now();
   web::refillSound();
-  if (loop.turn()) return;
+  const bool more = loop.turn();
+  EM_ASM({ Module.teBusyMs = (Module.teBusyMs || 0) + $0; }, emscripten_get_now() - started);
+  if (more) return;
   emscripten_cancel_main_loop();
   int exitCode = loop.finish();
   Loop ended = std::move(loop);
