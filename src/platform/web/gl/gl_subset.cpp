@@ -120,16 +120,17 @@ void main() {
 // filter reaches half a texel past the edge into the border colour (black,
 // alpha 0); sampling clamped to the edge and weighting by the share of the
 // filter footprint inside the texture gives the same.
-const char* const FRAGMENT_SHADER = R"(#version 300 es
-precision highp float;
+// Each combination of unit settings (and lines or not) gets a program of its
+// own, with those settings as constants (see fragmentSource): SwiftShader then
+// runs only the code the batch needs, per pixel.
+const char* const FRAGMENT_SHADER = R"(
 in vec4 vColor;
 in vec4 vTexCoords;
 in vec4 vLine;
 in float vW;
 uniform sampler2D texture0;
 uniform sampler2D texture1;
-uniform ivec4 unit0;  // enabled, environment, has alpha, GL_CLAMP bits (1 s, 2 t)
-uniform ivec4 unit1;
+// unit0, unit1: enabled, environment, has alpha, GL_CLAMP bits (1 s, 2 t)
 uniform vec4 size0;   // level-0 width, height, mipmapped (0/1), last level
 uniform vec4 size1;
 out vec4 fragColor;
@@ -179,7 +180,7 @@ void main() {
   vec4 color = vColor;
   if (unit0.x != 0) color = environment(color, sampleUnit(texture0, vTexCoords.xy, unit0, size0), unit0);
   if (unit1.x != 0) color = environment(color, sampleUnit(texture1, vTexCoords.zw, unit1, size1), unit1);
-  if (vLine.z > 0.0) {
+  if (LINES && vLine.z > 0.0) {
     // Smooth line: coverage of the pixel, from screen-linear distances.
     vec4 l = vLine / vW;
     float coverage = clamp(l.z + 0.5 - abs(l.x), 0.0, 1.0) * clamp(l.y + 0.5, 0.0, 1.0) *
@@ -256,6 +257,7 @@ struct DrawState {
   std::array<int, 4> viewport{};
   std::array<GLuint, UNITS> texture{};  // 0: unit off (disabled or incomplete)
   std::array<GLenum, UNITS> environment{};
+  bool lines = false;  // line quads (their own program)
 
   bool operator==(const DrawState&) const = default;
 };
@@ -321,12 +323,21 @@ struct State {
 };
 
 // WebGL objects and the batch waiting to be drawn.
+// A program for one combination of unit settings; the last level sizes given
+// to it, so that unchanged uniforms are not sent again.
+struct Program {
+  GLuint name = 0;
+  GLint sizeLocation[UNITS] = {-1, -1};
+  std::array<std::array<float, 4>, UNITS> size{};
+  std::array<bool, UNITS> sizeSent{};
+};
+
 struct Renderer {
-  GLuint program = 0;
+  GLuint vertexShader = 0;
+  std::map<std::uint32_t, Program> programs;  // by programKey
+  GLuint usedProgram = 0;
   GLuint vertexArray = 0;
   GLuint buffer = 0;
-  GLint unitLocation[UNITS] = {-1, -1};
-  GLint sizeLocation[UNITS] = {-1, -1};
   std::vector<float> batch;
   DrawState batchState;
   bool stateApplied = false;  // `applied` holds what WebGL has
@@ -442,11 +453,61 @@ void applyRasterState(const DrawState& d) {
   renderer.stateApplied = true;
 }
 
+GLuint compileShader(GLenum type, const char* source);
+
+// The fragment shader with a batch's unit settings and line flag as constants.
+std::string fragmentSource(const std::array<std::array<int, 4>, UNITS>& units, bool lines) {
+  std::string source = "#version 300 es\nprecision highp float;\n";
+  for (int unit = 0; unit < UNITS; ++unit) {
+    const auto& u = units[unit];
+    source += "const ivec4 unit" + std::to_string(unit) + " = ivec4(" + std::to_string(u[0]) + ", " +
+              std::to_string(u[1]) + ", " + std::to_string(u[2]) + ", " + std::to_string(u[3]) + ");\n";
+  }
+  source += lines ? "const bool LINES = true;\n" : "const bool LINES = false;\n";
+  return source + FRAGMENT_SHADER;
+}
+
+// The program for those settings, made the first time they are drawn; null
+// (with the reason in errorText) if it does not build.
+Program* programFor(const std::array<std::array<int, 4>, UNITS>& units, bool lines) {
+  std::uint32_t key = lines ? 1u : 0u;
+  for (const auto& u : units) {
+    for (int field : u) key = key * 4u + static_cast<std::uint32_t>(field);
+  }
+  auto found = renderer.programs.find(key);
+  if (found != renderer.programs.end()) return found->second.name != 0 ? &found->second : nullptr;
+  Program& program = renderer.programs[key];
+  const GLuint fragmentShader = compileShader(WEBGL_FRAGMENT_SHADER, fragmentSource(units, lines).c_str());
+  if (renderer.vertexShader == 0 || fragmentShader == 0) return nullptr;
+  const GLuint name = emscripten_glCreateProgram();
+  emscripten_glAttachShader(name, renderer.vertexShader);
+  emscripten_glAttachShader(name, fragmentShader);
+  emscripten_glLinkProgram(name);
+  GLint linked = 0;
+  emscripten_glGetProgramiv(name, WEBGL_LINK_STATUS, &linked);
+  if (!linked) {
+    char log[1024] = {0};
+    emscripten_glGetProgramInfoLog(name, sizeof log, nullptr, log);
+    errorText = std::string("shader program: ") + log;
+    return nullptr;
+  }
+  program.name = name;
+  emscripten_glUseProgram(name);
+  renderer.usedProgram = name;
+  emscripten_glUniform1i(emscripten_glGetUniformLocation(name, "texture0"), 0);
+  emscripten_glUniform1i(emscripten_glGetUniformLocation(name, "texture1"), 1);
+  program.sizeLocation[0] = emscripten_glGetUniformLocation(name, "size0");
+  program.sizeLocation[1] = emscripten_glGetUniformLocation(name, "size1");
+  return &program;
+}
+
 // Draws the waiting batch.
 void flush() {
   if (renderer.batch.empty()) return;
   const DrawState& d = renderer.batchState;
   applyRasterState(d);
+  const TextureObject* textures[UNITS] = {};
+  std::array<std::array<int, 4>, UNITS> units{};
   for (int unit = 0; unit < UNITS; ++unit) {
     const GLuint name = d.texture[unit];
     const TextureObject* texture = nullptr;
@@ -454,22 +515,35 @@ void flush() {
       auto found = state.textures.find(name);
       if (found != state.textures.end()) texture = &found->second;
     }
+    textures[unit] = texture;
     emscripten_glActiveTexture(WEBGL_TEXTURE0 + unit);
     emscripten_glBindTexture(GL_TEXTURE_2D, texture ? texture->webglName : 0);
-    if (!texture) {
-      emscripten_glUniform4i(renderer.unitLocation[unit], 0, 0, 0, 0);
-      continue;
-    }
+    if (!texture) continue;
     const bool linear = texture->magFilter == GL_LINEAR || texture->minFilter == GL_LINEAR ||
                         texture->minFilter == GL_LINEAR_MIPMAP_NEAREST || texture->minFilter == GL_LINEAR_MIPMAP_LINEAR;
     int clampBits = 0;
     if (linear && texture->wrapS == GL_CLAMP) clampBits |= 1;
     if (linear && texture->wrapT == GL_CLAMP) clampBits |= 2;
-    emscripten_glUniform4i(renderer.unitLocation[unit], 1, environmentCode(d.environment[unit]), texture->hasAlpha ? 1 : 0,
-                           clampBits);
-    emscripten_glUniform4f(renderer.sizeLocation[unit], static_cast<float>(texture->width),
-                           static_cast<float>(texture->height), texture->usesMipmaps() ? 1.0f : 0.0f,
-                           static_cast<float>(texture->lastLevel()));
+    units[unit] = {1, environmentCode(d.environment[unit]), texture->hasAlpha ? 1 : 0, clampBits};
+  }
+  Program* program = programFor(units, d.lines);
+  if (program == nullptr) {
+    renderer.batch.clear();
+    return;
+  }
+  if (renderer.usedProgram != program->name) {
+    emscripten_glUseProgram(program->name);
+    renderer.usedProgram = program->name;
+  }
+  for (int unit = 0; unit < UNITS; ++unit) {
+    const TextureObject* texture = textures[unit];
+    if (!texture) continue;
+    const std::array<float, 4> size{static_cast<float>(texture->width), static_cast<float>(texture->height),
+                                    texture->usesMipmaps() ? 1.0f : 0.0f, static_cast<float>(texture->lastLevel())};
+    if (program->sizeSent[unit] && program->size[unit] == size) continue;
+    emscripten_glUniform4f(program->sizeLocation[unit], size[0], size[1], size[2], size[3]);
+    program->size[unit] = size;
+    program->sizeSent[unit] = true;
   }
   emscripten_glBufferData(WEBGL_ARRAY_BUFFER, static_cast<long>(renderer.batch.size() * sizeof(float)),
                           renderer.batch.data(), WEBGL_STREAM_DRAW);
@@ -482,6 +556,7 @@ void flush() {
 void beginBatchVertices(std::size_t vertices, bool lines = false) {
   DrawState d = currentDrawState();
   if (lines) d.cullFace = false;
+  d.lines = lines;
   if (!renderer.batch.empty() &&
       (!(d == renderer.batchState) || renderer.batch.size() / FLOATS_PER_VERTEX + vertices > BATCH_LIMIT)) {
     flush();
@@ -848,28 +923,10 @@ bool initGlSubset(int drawableWidth, int drawableHeight) {
     errorText = "the WebGL context must be WebGL 2 with depth on and antialias and alpha off";
     return false;
   }
-  const GLuint vertexShader = compileShader(WEBGL_VERTEX_SHADER, VERTEX_SHADER);
-  const GLuint fragmentShader = compileShader(WEBGL_FRAGMENT_SHADER, FRAGMENT_SHADER);
-  if (vertexShader == 0 || fragmentShader == 0) return false;
-  renderer.program = emscripten_glCreateProgram();
-  emscripten_glAttachShader(renderer.program, vertexShader);
-  emscripten_glAttachShader(renderer.program, fragmentShader);
-  emscripten_glLinkProgram(renderer.program);
-  GLint linked = 0;
-  emscripten_glGetProgramiv(renderer.program, WEBGL_LINK_STATUS, &linked);
-  if (!linked) {
-    char log[1024] = {0};
-    emscripten_glGetProgramInfoLog(renderer.program, sizeof log, nullptr, log);
-    errorText = std::string("shader program: ") + log;
-    return false;
-  }
-  emscripten_glUseProgram(renderer.program);
-  emscripten_glUniform1i(emscripten_glGetUniformLocation(renderer.program, "texture0"), 0);
-  emscripten_glUniform1i(emscripten_glGetUniformLocation(renderer.program, "texture1"), 1);
-  renderer.unitLocation[0] = emscripten_glGetUniformLocation(renderer.program, "unit0");
-  renderer.unitLocation[1] = emscripten_glGetUniformLocation(renderer.program, "unit1");
-  renderer.sizeLocation[0] = emscripten_glGetUniformLocation(renderer.program, "size0");
-  renderer.sizeLocation[1] = emscripten_glGetUniformLocation(renderer.program, "size1");
+  renderer.vertexShader = compileShader(WEBGL_VERTEX_SHADER, VERTEX_SHADER);
+  if (renderer.vertexShader == 0) return false;
+  // The untextured program is made now, so that a shader fault shows at start.
+  if (programFor({}, false) == nullptr) return false;
 
   emscripten_glGenVertexArrays(1, &renderer.vertexArray);
   emscripten_glBindVertexArray(renderer.vertexArray);
