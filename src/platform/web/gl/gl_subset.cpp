@@ -120,7 +120,7 @@ void main() {
 // filter reaches half a texel past the edge into the border colour (black,
 // alpha 0); sampling clamped to the edge and weighting by the share of the
 // filter footprint inside the texture gives the same.
-// Each combination of unit settings (and lines or not) gets a program of its
+// Each combination of unit settings (and of line quads or none) gets a program of its
 // own, with those settings as constants (see fragmentSource): SwiftShader then
 // runs only the code the batch needs, per pixel.
 const char* const FRAGMENT_SHADER = R"(
@@ -257,7 +257,6 @@ struct DrawState {
   std::array<int, 4> viewport{};
   std::array<GLuint, UNITS> texture{};  // 0: unit off (disabled or incomplete)
   std::array<GLenum, UNITS> environment{};
-  bool lines = false;  // line quads (their own program)
 
   bool operator==(const DrawState&) const = default;
 };
@@ -340,6 +339,7 @@ struct Renderer {
   GLuint buffer = 0;
   std::vector<float> batch;
   DrawState batchState;
+  bool batchHasLines = false;  // drawn by the program with the line coverage
   bool stateApplied = false;  // `applied` holds what WebGL has
   DrawState applied;
   std::vector<ClipVertex> clipped;     // scratch for one primitive's vertices
@@ -526,7 +526,8 @@ void flush() {
     if (linear && texture->wrapT == GL_CLAMP) clampBits |= 2;
     units[unit] = {1, environmentCode(d.environment[unit]), texture->hasAlpha ? 1 : 0, clampBits};
   }
-  Program* program = programFor(units, d.lines);
+  Program* program = programFor(units, renderer.batchHasLines);
+  renderer.batchHasLines = false;
   if (program == nullptr) {
     renderer.batch.clear();
     return;
@@ -556,12 +557,12 @@ void flush() {
 void beginBatchVertices(std::size_t vertices, bool lines = false) {
   DrawState d = currentDrawState();
   if (lines) d.cullFace = false;
-  d.lines = lines;
   if (!renderer.batch.empty() &&
       (!(d == renderer.batchState) || renderer.batch.size() / FLOATS_PER_VERTEX + vertices > BATCH_LIMIT)) {
     flush();
   }
   renderer.batchState = d;
+  if (lines) renderer.batchHasLines = true;
 }
 
 void emit(const std::array<float, 4>& clip, const std::array<float, 4>& color, const std::array<float, 4>& texCoords,
