@@ -34,11 +34,14 @@
 #include <string>
 #include <vector>
 
+#include "output_files.h"
 #include "platform/image_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using output_files::image;
+using output_files::wavSamples;
 
 constexpr double MAX_MEAN_DIFFERENCE = 2.0;   // per channel, of 255 (the golden frames' limit too)
 constexpr double MAX_FAR_PIXEL_SHARE = 0.01;  // pixels with a channel off by more than FAR_DIFFERENCE
@@ -46,16 +49,6 @@ constexpr int FAR_DIFFERENCE = 48;
 constexpr int TILE = 16;                      // pixels per tile side
 constexpr double MAX_TILE_MEAN_DIFFERENCE = 24.0;
 constexpr int MAX_SAMPLE_DIFFERENCE = 1;      // LSB of 16-bit PCM
-
-std::optional<platform::Image> image(const fs::path& path) {
-  platform::Image result;
-  std::string error;
-  if (!platform::readPng(path.string(), result, error)) {
-    std::printf("  %s: %s\n", path.string().c_str(), error.c_str());
-    return std::nullopt;
-  }
-  return result;
-}
 
 bool frameWithinTolerance(const fs::path& native, const fs::path& web) {
   auto a = image(native), b = image(web);
@@ -105,31 +98,6 @@ bool frameWithinTolerance(const fs::path& native, const fs::path& web) {
   std::printf("%s: mean difference %.3f, %.2f %% of the pixels far off, worst tile %.1f at (%d, %d)%s\n",
               name.c_str(), mean, farShare * 100.0, worstTile, worstTileX, worstTileY, within ? "" : " BEYOND");
   return within;
-}
-
-std::optional<std::vector<std::int16_t>> wavSamples(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
-    std::printf("  %s is not a WAV file\n", path.string().c_str());
-    return std::nullopt;
-  }
-  auto u32 = [&](std::size_t at) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
-    return static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24);
-  };
-  for (std::size_t at = 12; at + 8 <= bytes.size();) {
-    std::uint32_t size = u32(at + 4);
-    if (std::memcmp(bytes.data() + at, "data", 4) == 0) {
-      std::size_t count = std::min<std::size_t>(size, bytes.size() - at - 8) / 2;
-      std::vector<std::int16_t> samples(count);
-      std::memcpy(samples.data(), bytes.data() + at + 8, count * 2);  // little-endian, as written
-      return samples;
-    }
-    at += 8 + size + (size & 1);
-  }
-  std::printf("  %s has no data chunk\n", path.string().c_str());
-  return std::nullopt;
 }
 
 bool soundWithinOneStep(const fs::path& native, const fs::path& web) {

@@ -25,11 +25,15 @@
 #include <string>
 #include <vector>
 
+#include "output_files.h"
 #include "platform/image_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using output_files::fileBytes;
+using output_files::image;
+using output_files::wavSamples;
 
 // The golden frames' tolerance (tests/golden): mean absolute difference per
 // channel under 2 of 255, and under 1 % of the pixels with a channel off by
@@ -38,22 +42,6 @@ constexpr double MAX_MEAN_DIFFERENCE = 2.0;
 constexpr double MAX_FAR_PIXEL_SHARE = 0.01;
 constexpr int FAR_CHANNEL_DIFFERENCE = 48;
 constexpr int MAX_SAMPLE_DIFFERENCE = 1;  // LSB of 16-bit PCM
-
-std::optional<std::vector<char>> fileBytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  return std::vector<char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-std::optional<platform::Image> image(const fs::path& path) {
-  platform::Image result;
-  std::string error;
-  if (!platform::readPng(path.string(), result, error)) {
-    std::printf("  %s\n", error.c_str());
-    return std::nullopt;
-  }
-  return result;
-}
 
 // Exact: same size and every channel of every pixel.
 bool samePixels(const fs::path& fromLinux, const fs::path& fromWindows) {
@@ -117,32 +105,6 @@ bool sameBytes(const fs::path& fromLinux, const fs::path& fromWindows) {
   }
   if (*a != *b) std::printf("  %s: the bytes differ\n", fromWindows.filename().string().c_str());
   return *a == *b;
-}
-
-// The 16-bit samples of a PCM WAV file's data chunk.
-std::optional<std::vector<std::int16_t>> wavSamples(const fs::path& path) {
-  auto bytes = fileBytes(path);
-  if (!bytes || bytes->size() < 12 || std::memcmp(bytes->data(), "RIFF", 4) != 0 ||
-      std::memcmp(bytes->data() + 8, "WAVE", 4) != 0) {
-    std::printf("  %s is not a WAV file\n", path.string().c_str());
-    return std::nullopt;
-  }
-  auto u32 = [&](std::size_t at) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes->data() + at);
-    return static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24);
-  };
-  for (std::size_t at = 12; at + 8 <= bytes->size();) {
-    std::uint32_t size = u32(at + 4);
-    if (std::memcmp(bytes->data() + at, "data", 4) == 0) {
-      std::size_t count = std::min<std::size_t>(size, bytes->size() - at - 8) / 2;
-      std::vector<std::int16_t> samples(count);
-      std::memcpy(samples.data(), bytes->data() + at + 8, count * 2);  // little-endian, as written
-      return samples;
-    }
-    at += 8 + size + (size & 1);
-  }
-  std::printf("  %s has no data chunk\n", path.string().c_str());
-  return std::nullopt;
 }
 
 bool wavWithinOneStep(const fs::path& fromLinux, const fs::path& fromWindows) {
