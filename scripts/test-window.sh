@@ -14,8 +14,10 @@ trap 'for s in "${servers[@]}"; do kill "$s" 2>/dev/null; wait "$s" 2>/dev/null;
 # start_display SIZE: a fresh virtual screen of SIZE (WxH); sets $display.
 start_display() {
   display=":$((90 + RANDOM % 9))"
-  while [ -e "/tmp/.X11-unix/X${display#:}" ]; do display=":$((90 + RANDOM % 9))"; done
-  Xvfb "$display" -screen 0 "$1x24" -nolisten tcp >/dev/null 2>&1 &
+  while [ -e "/tmp/.X11-unix/X${display#:}" ] || [ -e "/tmp/.X${display#:}-lock" ]; do display=":$((90 + RANDOM % 9))"; done
+  # -noreset: by default the server resets when its last client leaves, and a
+  # show started during that reset finds no display.
+  Xvfb "$display" -screen 0 "$1x24" -nolisten tcp -noreset >/dev/null 2>&1 &
   servers+=($!)
   for _ in $(seq 50); do DISPLAY="$display" xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 }

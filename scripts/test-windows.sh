@@ -61,7 +61,8 @@ subsystem() { x86_64-w64-mingw32-objdump -p "$windows/$1.exe" | sed -n 's/^Subsy
 
 # --- the environment: display, Wine prefix, sound ----------------------------
 for n in $(seq 100 199); do [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }; done
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# -noreset: no server reset (and refused connections) when the last client leaves.
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY="$display"
 for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
