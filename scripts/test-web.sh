@@ -10,8 +10,8 @@
 #     sound within 1 LSB
 #   - live: 30 s of the show in real time with sound: the loading screen one
 #     step per frame, the switch to scene 1 on order 4 when 26.64 s of the song
-#     are heard by the AudioContext's clock, that clock advancing, no sound
-#     lost, no error on the console
+#     are heard by the AudioContext's clock, the show's clock reading the time
+#     heard, that clock advancing, no sound lost, no error on the console
 #   - a visitor: sound held back until a click, which starts the show; Escape
 #     ends it and the page says so
 # Prints the page's frames per second per scene and the size of the .wasm.
@@ -169,6 +169,18 @@ if [ -n "$heard" ] && [ -n "$rate" ] &&
   pass "live: $switch, with frames at $rate per second"
 else
   fail "live: the switch to the title scene: '${switch:-none}' at ${rate:-unknown} frames per second (order 4 heard at 26.645 s expected)"
+fi
+# The show's clock starts when the song is first heard, so at the switch it
+# reads the time heard: behind by up to a frame or two (the first sound is
+# noticed at the next frame), ahead by what the page's clock gains on the
+# audio clock in 27 s (about 0.2 %, 0.04 s, in headless Chromium). Started
+# with the music instead, it would lead by the sound's whole delay, 0.6 s.
+at="$(sed -n 's/^scene 1 TitleScene at \([0-9.]*\) .*/\1/p' <<<"$switch")"
+if [ -n "$at" ] && [ -n "$heard" ] && [ -n "$rate" ] &&
+   awk -v t="$at" -v h="$heard" -v r="$rate" 'BEGIN { d = t - h; exit !(d >= -2 / r - 0.05 && d <= 0.15) }'; then
+  pass "live: the show's clock keeps time with the song heard ($at s against $heard s)"
+else
+  fail "live: the show's clock at the switch reads ${at:-nothing} s, the song heard ${heard:-nothing} s"
 fi
 mapfile -t clock < <(sed -n 's/^status: audio context time \([0-9.]*\) s (running).*/\1/p' "$console")
 if [ "${#clock[@]}" -ge 4 ] && awk -v a="${clock[0]}" -v b="${clock[-1]}" -v n="${#clock[@]}" \

@@ -23,4 +23,10 @@ int runMainLoop(std::function<bool()> turn, std::function<int()> finish);
 // false answer asks the page to invite that click.
 bool soundMayStart();
 
+// Whether the show's clock waits until the sound started is heard. A page's
+// sound comes out a long buffer (about half a second) after it starts, so
+// there the clock starts again when the first sound is heard; a desktop's
+// delay is a few milliseconds, and the clock starts with the music.
+bool clockWaitsForSound();
+
 }  // namespace platform

@@ -22,6 +22,7 @@ class LiveMusic : public MusicSource {
   void stop() override { player.stop(); }
   int order() override { return player.order(); }
   int row() override { return player.row(); }
+  bool heard() { return player.heard(); }
 
  private:
   MusicPlayer player;
@@ -106,6 +107,14 @@ class LiveShow {
       // The last loading screen stays until sound may start.
       if (!platform::soundMayStart()) return true;
       program.finishStartUp();
+      phase = platform::clockWaitsForSound() ? Phase::AwaitingSound : Phase::Playing;
+    }
+    if (phase == Phase::AwaitingSound) {
+      // The last loading screen stays until the music is heard (or, should
+      // the sound never come, for SOUND_PATIENCE seconds); the clock then
+      // starts again at 0, so that the first scene keeps time with the song.
+      if (!music.heard() && timer.elapsed() < SOUND_PATIENCE) return true;
+      timer.restart(0.0);
       phase = Phase::Playing;
     }
     if (program.sequencer.quitRequested) return false;
@@ -135,7 +144,8 @@ class LiveShow {
   int failedExitCode() const { return exitCode; }
 
  private:
-  enum class Phase { Loading, Starting, Playing };
+  enum class Phase { Loading, Starting, AwaitingSound, Playing };
+  static constexpr double SOUND_PATIENCE = 2.0;  // seconds
 
   ProgramOptions options;
   LiveMusic music;

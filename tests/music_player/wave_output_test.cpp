@@ -129,6 +129,19 @@ TEST_F(WaveOutputTest, StopSilencesAtOnceAndKeepsTheLastHeardPosition) {
   expectHeard(3);
 }
 
+TEST_F(WaveOutputTest, SongIsHeardOnceTheDevicePlaysPastItsFirstFrame) {
+  EXPECT_FALSE(output.songHeard()) << "nothing plays";
+  open();
+  play();
+  EXPECT_FALSE(output.songHeard()) << "the device is still at frame 0";
+  ASSERT_TRUE(device.moveTo(4));
+  EXPECT_TRUE(output.songHeard());
+  EXPECT_TRUE(output.stopSong(&source));
+  EXPECT_FALSE(output.songHeard()) << "stopped";
+  play();
+  EXPECT_FALSE(output.songHeard()) << "played again, from the start";
+}
+
 TEST_F(WaveOutputTest, PlayingAgainStartsTheSongOver) {
   open();
   play();

@@ -52,3 +52,5 @@ void MusicPlayer::stop() {
 int MusicPlayer::order() { return output.songOrder(source.get()); }
 
 int MusicPlayer::row() { return output.songRow(source.get()); }
+
+bool MusicPlayer::heard() { return output.songHeard(); }

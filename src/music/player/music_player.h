@@ -36,6 +36,9 @@ class MusicPlayer {
   // before play, the last heard values after stop.
   int order();
   int row();
+  // Whether any of the song has been heard since play: false before play,
+  // after stop and while the device has yet to sound its first frame.
+  bool heard();
 
  private:
   class RendererSource;

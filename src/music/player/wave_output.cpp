@@ -144,3 +144,5 @@ int WaveOutput::songRow(const BlockSource* song) const {
   if (song == nullptr) return 0;
   return static_cast<int>(heardEntry() & 0xFFu);
 }
+
+bool WaveOutput::songHeard() { return playing() && device.positionBytes() > 0; }

@@ -67,6 +67,9 @@ class WaveOutput {
   // and before the first playSong, the last heard values after stopSong.
   int songOrder(const BlockSource* song) const;
   int songRow(const BlockSource* song) const;
+  // Whether the device has played any of the song started by the last
+  // playSong: its position has left 0. False when nothing plays.
+  bool songHeard();
 
   int rate() const { return outputRate; }
   const BlockLayout& layout() const { return blocks; }

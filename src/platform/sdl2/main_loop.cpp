@@ -10,4 +10,6 @@ int runMainLoop(std::function<bool()> turn, std::function<int()> finish) {
 
 bool soundMayStart() { return true; }
 
+bool clockWaitsForSound() { return false; }
+
 }  // namespace platform

@@ -58,4 +58,6 @@ bool soundMayStart() {
   }) != 0;
 }
 
+bool clockWaitsForSound() { return true; }
+
 }  // namespace platform
