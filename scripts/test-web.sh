@@ -40,40 +40,23 @@ compare="$native/tests/web/te_web_compare"
 echo "test-web: trance-energy.wasm $(stat -c %s "$web/trance-energy.wasm") bytes, trance-energy.js $(stat -c %s "$web/trance-energy.js") bytes, index.html $(stat -c %s "$web/index.html") bytes"
 
 work="$(mktemp -d /tmp/te-web.XXXXXX)"
-server=""
-browser=""
-stop_browser() {
-  # The browser was started in a process group of its own: end that group.
-  [ -n "$browser" ] && kill -TERM -- "-$browser" 2>/dev/null && wait "$browser" 2>/dev/null
-  browser=""
-}
+source "$root/tests/web/page.sh"
 cleanup() {
-  stop_browser
-  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+  web_page_cleanup
   [ -n "${TE_WEB_KEEP:-}" ] && { echo "test-web: kept $work"; return; }
   rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 143' INT TERM
 
-python3 "$root/tests/web/serve.py" "$web" "$work/uploads" "$work/port" &
-server=$!
-for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.1; done
-[ -s "$work/port" ] || { echo "test-web: the web server did not start"; exit 1; }
-site="http://127.0.0.1:$(cat "$work/port")"
+web_start_server "$web" || { echo "test-web: the web server did not start"; exit 1; }
 
 # open_page NAME QUERY [CHROMIUM OPTIONS]: opens index.html?QUERY in a fresh
 # headless browser, its log in $work/NAME.log, its profile in $work/profile-NAME.
 open_page() {
   local name="$1" query="$2"
   shift 2
-  mkdir -p "$work/profile-$name"
-  XDG_RUNTIME_DIR="$work" setsid chromium --headless=new --no-sandbox --disable-gpu --use-gl=angle \
-    --use-angle=swiftshader --enable-unsafe-swiftshader --disable-quic \
-    --no-first-run --disable-background-networking --disable-component-update --disable-sync \
-    --user-data-dir="$work/profile-$name" --enable-logging=stderr --v=0 "$@" \
-    "$site/index.html?$query" >/dev/null 2>"$work/$name.log" &
-  browser=$!
+  web_open_page "$name" "$site/index.html?$query" "$@"
 }
 # wait_until SECONDS DONE: waits up to SECONDS for the shell command DONE to succeed.
 wait_until() {
@@ -86,8 +69,8 @@ wait_until() {
 }
 # close_page NAME: ends the browser; the page's console lines go to $work/NAME.console.
 close_page() {
-  stop_browser
-  sed -n 's/^\[[^]]*:CONSOLE[^]]*\] "\(.*\)", source: .*/\1/p' "$work/$1.log" >"$work/$1.console"
+  web_stop_browser
+  web_console "$work/$1.log" >"$work/$1.console"
 }
 # page NAME QUERY SECONDS DONE: the page with sound allowed from the start,
 # until DONE succeeds or SECONDS have passed.
