@@ -1,5 +1,8 @@
 #include "platform/resources.h"
 
+// Named blocks looked up in the embedder's table (every backend but Windows,
+// whose blocks are resources of the executable).
+
 namespace platform {
 
 std::span<const std::uint8_t> findResource(std::string_view name) {
