@@ -43,6 +43,18 @@ function(te_host_file var file)
   set(${var} ${file} PARENT_SCOPE)
 endfunction()
 
+# te_host_build(target names byproduct...): the target ${target}_host, which
+# has the host build make its own target of that name, and so the files it
+# makes. A make of its own, not a part of this build's make (whose job slots
+# it cannot see).
+function(te_host_build target names)
+  add_custom_target(${target}_host
+    COMMAND ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS
+            ${CMAKE_COMMAND} --build ${TE_HOST_BINARY_DIR} --target ${target}
+    BYPRODUCTS ${ARGN}
+    COMMENT "Making ${names} with the build machine's tools")
+endfunction()
+
 function(te_windows_resources target)
   cmake_parse_arguments(ARG "" "" "NAMES;FILES" ${ARGN})
   enable_language(RC)
@@ -58,12 +70,7 @@ function(te_windows_resources target)
   endforeach()
   set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
   file(GENERATE OUTPUT ${rc} CONTENT "${script}")
-  # A make of its own, not a part of this build's make (whose job slots it cannot see).
-  add_custom_target(${target}_host
-    COMMAND ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS
-            ${CMAKE_COMMAND} --build ${TE_HOST_BINARY_DIR} --target ${target}
-    BYPRODUCTS ${files}
-    COMMENT "Making ${ARG_NAMES} with the build machine's tools")
+  te_host_build(${target} "${ARG_NAMES}" ${files})
   add_library(${target} STATIC ${rc})
   set_target_properties(${target} PROPERTIES LINKER_LANGUAGE CXX)  # archived like any other library
   set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${files}")
@@ -82,12 +89,7 @@ function(te_host_table_resources target)
     list(APPEND args "${name}=${file}")
   endforeach()
   set(embedder ${TE_HOST_BINARY_DIR}/tools/embed/te_embed)
-  # A make of its own, not a part of this build's make (whose job slots it cannot see).
-  add_custom_target(${target}_host
-    COMMAND ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS
-            ${CMAKE_COMMAND} --build ${TE_HOST_BINARY_DIR} --target ${target}
-    BYPRODUCTS ${files} ${embedder}
-    COMMENT "Making ${ARG_NAMES} with the build machine's tools")
+  te_host_build(${target} "${ARG_NAMES}" ${files} ${embedder})
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_table.cpp)
   add_custom_command(OUTPUT ${out}
     COMMAND ${embedder} --literal ${out} ${args}
