@@ -11,12 +11,23 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/image_file.h"
 
 namespace output_files {
+
+// The names of the files in a folder (none when it cannot be read).
+inline std::set<std::string> fileNames(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  std::error_code code;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, code)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
 
 inline std::optional<std::vector<char>> fileBytes(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);

@@ -118,20 +118,18 @@ bool soundWithinOneStep(const fs::path& native, const fs::path& web) {
   return worst <= MAX_SAMPLE_DIFFERENCE;
 }
 
-std::set<std::string> fileNames(const fs::path& directory) {
-  std::set<std::string> names;
-  std::error_code code;
-  for (const auto& entry : fs::directory_iterator(directory, code)) {
-    if (entry.path().filename() != "exit-code") names.insert(entry.path().filename().string());
-  }
+// The files of a capture: the page's upload also holds its exit code.
+std::set<std::string> captureFiles(const fs::path& directory) {
+  std::set<std::string> names = output_files::fileNames(directory);
+  names.erase("exit-code");
   return names;
 }
 
 int compareCapture(const fs::path& native, const fs::path& web) {
-  std::set<std::string> names = fileNames(native);
-  if (names.empty() || names != fileNames(web)) {
+  std::set<std::string> names = captureFiles(native);
+  if (names.empty() || names != captureFiles(web)) {
     std::printf("capture: the two directories hold different files (%zu native, %zu from the page)\n", names.size(),
-                fileNames(web).size());
+                captureFiles(web).size());
     return 1;
   }
   int beyond = 0;

@@ -32,6 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using output_files::fileBytes;
+using output_files::fileNames;
 using output_files::image;
 using output_files::wavSamples;
 
@@ -154,13 +155,6 @@ bool framesWithinTolerance(const fs::path& fromLinux, const fs::path& fromWindow
                 mean, farShare * 100.0);
   }
   return within;
-}
-
-std::set<std::string> fileNames(const fs::path& directory) {
-  std::set<std::string> names;
-  std::error_code code;
-  for (const auto& entry : fs::directory_iterator(directory, code)) names.insert(entry.path().filename().string());
-  return names;
 }
 
 bool endsWith(const std::string& text, const std::string& suffix) {
