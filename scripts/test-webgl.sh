@@ -12,7 +12,6 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 native_build="$root/build"
 web_build="$root/build-webgl-sheet"
 sheet="$root/tests/web/gl_sheet"
-gl="$root/src/platform/web/gl"
 keep=""
 [ "${1:-}" = "--keep" ] && keep="${2:?--keep needs a folder}"
 
@@ -44,13 +43,12 @@ if [ ! -f "$native_build/CMakeCache.txt" ]; then
 fi
 cmake --build "$native_build" --target te_gl_sheet_native -j "$(nproc 2>/dev/null || echo 2)" >"$work/native-build.log" 2>&1 ||
   { cat "$work/native-build.log"; fail "native build"; }
-mkdir -p "$web_build"
-NODE_PATH="${NODE_PATH:-/usr/share/nodejs}" emcc -std=c++20 -O2 -Wall -Wextra -Wshadow -Wno-unused-parameter \
-  -ffp-contract=off -I "$gl/include" -I "$root/src" -I "$gl" -I "$sheet" \
-  "$gl/gl_subset.cpp" "$gl/gl_math.cpp" "$gl/mipmap_chain.cpp" "$gl/line_geometry.cpp" "$gl/pixel_formats.cpp" \
-  "$sheet/gl_sheet.cpp" "$sheet/web_main.cpp" \
-  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -o "$web_build/gl_sheet.js" \
-  >"$work/web-build.log" 2>&1 || { cat "$work/web-build.log"; fail "web build"; }
+# The web sheet builds through CMake with the emscripten toolchain, from the
+# GL layer's own source list (src/platform/web/gl/CMakeLists.txt).
+export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+{ cmake -S "$sheet" -B "$web_build" --toolchain "$root/cmake/emscripten.cmake" &&
+  cmake --build "$web_build" --target gl_sheet -j "$(nproc 2>/dev/null || echo 2)"; } >"$work/web-build.log" 2>&1 ||
+  { cat "$work/web-build.log"; fail "web build"; }
 cp "$sheet/index.html" "$web_build/index.html"
 
 echo "test-webgl: drawing on Mesa"

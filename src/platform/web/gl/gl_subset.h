@@ -3,12 +3,15 @@
 // include/ here; this header is what the web window backend calls.
 //
 // How it draws: every primitive is transformed on the CPU (matrices, sphere-map
-// texture generation per vertex, lines widened into quads in window space),
-// collected into one vertex buffer and drawn with one shader program whose
-// uniforms carry the texture units' state; the batch is drawn when the next
-// primitive needs other state, and before clears, read-backs, texture changes
-// and glFinish / glFlush. So the caller must end each frame with glFinish (the
-// presenter does) or anything else that flushes.
+// texture generation per vertex, lines widened into quads in window space) and
+// collected into one vertex buffer, the batch. A batch is drawn with the
+// shader program made for its texture units' settings (enabled, environment,
+// alpha, GL_CLAMP) and for whether it holds line quads, those settings
+// compiled in as constants: one program per combination, made the first time
+// it is drawn. The batch is drawn when the next primitive needs other state,
+// and before clears, read-backs, texture changes and glFinish / glFlush. So
+// the caller must end each frame with glFinish (the presenter does) or
+// anything else that flushes. context.h lists the files and what each holds.
 //
 // What it covers: the modelview, projection and (per unit) texture matrix
 // stacks; glBegin / glEnd and client arrays (float vertices, normals, texture

@@ -6,11 +6,11 @@
 #include <set>
 #include <utility>
 
-#include "line_geometry.h"
+#include "raster/line_geometry.h"
 
 namespace {
 
-using namespace platform::web;
+using namespace raster;
 
 // Pixel centres inside the quad (the cases keep centres off its edges, so the
 // rasteriser's tie-breaking rule does not matter).

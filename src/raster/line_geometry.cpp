@@ -1,10 +1,10 @@
-#include "line_geometry.h"
+#include "raster/line_geometry.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-namespace platform::web {
+namespace raster {
 
 namespace {
 
@@ -91,4 +91,4 @@ bool clipLineToNearPlane(const std::array<float, 4>& a, const std::array<float, 
   return true;
 }
 
-}  // namespace platform::web
+}  // namespace raster

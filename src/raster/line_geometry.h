@@ -1,5 +1,7 @@
-// Lines as the GL rasterises them, turned into quads for WebGL (which draws
-// lines one pixel wide only). Window coordinates, pixels, origin bottom-left.
+// Lines as a fixed-function GL rasterises them, turned into quads: for a GL
+// that draws lines one pixel wide only (WebGL) or narrower than asked (a GL
+// whose line width range stops short). Window coordinates, pixels, origin
+// bottom-left.
 //  - Aliased lines of width w (rounded to a whole number, at least 1): the
 //    parallelogram that spans w pixels along the minor axis (y for a line more
 //    horizontal than vertical) and runs from one endpoint to the other along
@@ -7,12 +9,12 @@
 //  - Smooth lines: the line's rectangle widened by one pixel on every side;
 //    each corner carries its distance across and along the line so that the
 //    fragment stage can give each pixel the line's coverage as alpha.
-// Plain CPU code.
+// Plain CPU code, no GL: the browser's GL layer and the native renderer share it.
 #pragma once
 
 #include <array>
 
-namespace platform::web {
+namespace raster {
 
 struct WindowPoint {
   float x = 0;
@@ -44,4 +46,4 @@ float smoothLineCoverage(float across, float along, float halfWidth, float lengt
 // the parameters of the visible part's ends (a + t (b - a)).
 bool clipLineToNearPlane(const std::array<float, 4>& a, const std::array<float, 4>& b, float& t0, float& t1);
 
-}  // namespace platform::web
+}  // namespace raster
