@@ -2,7 +2,9 @@
 #include "meshgen/mesh.h"
 
 #include <cassert>
+#include <vector>
 
+#include "render/lines.h"
 #include "render/picture.h"
 
 void Mesh::draw(const MeshDrawStyle& style) const {
@@ -36,7 +38,22 @@ void Mesh::draw(const MeshDrawStyle& style) const {
   if (style.lineMode) {
     glEnable(GL_LINE_SMOOTH);
     setLineWidth(1.0f);  // one pixel of the 640 x 480 picture
-    glDrawElements(style.primitive, indexCount, GL_UNSIGNED_INT, faces.data());
+    const bool lines =
+        style.primitive == GL_LINES || style.primitive == GL_LINE_STRIP || style.primitive == GL_LINE_LOOP;
+    if (!lines || lineWidthFits()) {
+      glDrawElements(style.primitive, indexCount, GL_UNSIGNED_INT, faces.data());
+    } else {
+      // Wider than the GL draws lines: the same vertices, as quads.
+      std::vector<LineVertex> vertices;
+      vertices.reserve(static_cast<std::size_t>(indexCount));
+      for (const Quad& face : faces) {
+        for (std::uint32_t index : face.index) {
+          const Vector3& p = positions[index];
+          vertices.push_back(LineVertex{p.x, p.y, p.z, color[0], color[1], color[2], color[3]});
+        }
+      }
+      drawLineQuads(style.primitive, vertices.data(), vertices.size());
+    }
     glDisable(GL_LINE_SMOOTH);
   } else {
     glColor4fv(color);

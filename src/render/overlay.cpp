@@ -3,9 +3,13 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 #include "maths/maths.h"
+#include "render/lines.h"
 #include "render/picture.h"
 
 float farDistance = 100.0f;
@@ -74,20 +78,40 @@ void clearColorBuffer() { glClear(GL_COLOR_BUFFER_BIT); }
 
 void clearDepthBuffer() { glClear(GL_DEPTH_BUFFER_BIT); }
 
-void overlayVertex(Point2 p) {
-  const GLfloat vertex[2] = {static_cast<float>(static_cast<double>(p.x) * OVERLAY_X_SCALE - 1.0),
-                             static_cast<float>(1.0 - static_cast<double>(p.y) * OVERLAY_Y_SCALE)};
-  glVertex2fv(vertex);
+namespace {
+
+std::array<GLfloat, 2> overlayPosition(Point2 p) {
+  return {static_cast<float>(static_cast<double>(p.x) * OVERLAY_X_SCALE - 1.0),
+          static_cast<float>(1.0 - static_cast<double>(p.y) * OVERLAY_Y_SCALE)};
 }
+
+// GL_LINES through the points with the current line width, in the colour
+// already set: the GL's own lines when it draws that width, quads otherwise.
+void overlayLines(const Point2* points, std::size_t count, const Color4& color) {
+  if (lineWidthFits()) {
+    glBegin(GL_LINES);
+    for (std::size_t i = 0; i < count; ++i) overlayVertex(points[i]);
+    glEnd();
+    return;
+  }
+  std::vector<LineVertex> vertices(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::array<GLfloat, 2> position = overlayPosition(points[i]);
+    vertices[i] = LineVertex{position[0], position[1], 0.0f, color.r, color.g, color.b, color.a};
+  }
+  drawLineQuads(GL_LINES, vertices.data(), count);
+}
+
+}  // namespace
+
+void overlayVertex(Point2 p) { glVertex2fv(overlayPosition(p).data()); }
 
 void drawLine(Point2 p0, Point2 p1, Color4 color, float width) {
   bool blended = beginTranslucent(color);
   setColor(color);
   setLineWidth(width);
-  glBegin(GL_LINES);
-  overlayVertex(p0);
-  overlayVertex(p1);
-  glEnd();
+  const Point2 ends[2] = {p0, p1};
+  overlayLines(ends, 2, color);
   endTranslucent(blended);
 }
 
@@ -97,10 +121,8 @@ void drawSmoothLine(Point2 p0, Point2 p1, Color4 color, float width) {
   glEnable(GL_LINE_SMOOTH);
   setColor(color);
   setLineWidth(width);
-  glBegin(GL_LINES);
-  overlayVertex(p0);
-  overlayVertex(p1);
-  glEnd();
+  const Point2 ends[2] = {p0, p1};
+  overlayLines(ends, 2, color);
   glDisable(GL_LINE_SMOOTH);
   glDisable(GL_BLEND);
 }
@@ -121,16 +143,8 @@ void drawRect(float x0, float y0, float x1, float y1, Color4 color) {
   bool blended = beginTranslucent(color);
   setColor(color);
   setLineWidth(1.0f);
-  glBegin(GL_LINES);
-  overlayVertex({x0, y0});
-  overlayVertex({x1, y0});
-  overlayVertex({x1, y0});
-  overlayVertex({x1, y1});
-  overlayVertex({x1, y1});
-  overlayVertex({x0, y1});
-  overlayVertex({x0, y1});
-  overlayVertex({x0, y0});
-  glEnd();
+  const Point2 edges[8] = {{x0, y0}, {x1, y0}, {x1, y0}, {x1, y1}, {x1, y1}, {x0, y1}, {x0, y1}, {x0, y0}};
+  overlayLines(edges, 8, color);
   endTranslucent(blended);
 }
 

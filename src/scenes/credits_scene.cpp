@@ -8,6 +8,7 @@
 #include "maths/maths.h"
 #include "meshgen/mesh_bank.h"
 #include "render/dot_text.h"
+#include "render/lines.h"
 #include "render/overlay.h"
 #include "render/tex_unit_setup.h"
 #include "scenes/scene_helpers.h"
@@ -82,17 +83,25 @@ int CreditsScene::render(const FrameInfo& info) {
   glEnable(GL_LINE_SMOOTH);
   const Texture& spriteTexture = show.textures[SPRITE_TEXTURE];
   const int count = figure.vertexCount();
+  // The spikes keep the line width the figure's wireframe set.
+  const bool spikesFit = lineWidthFits();
   for (int i = 0; i < count; i += SPIKE_VERTEX_STEP) {
     const Vector3 p = figure.position(i);
     const Vector3 n = figure.normal(i);
 
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glBegin(GL_LINES);
-    glColor4f(1.0f, 0.0f, 0.0f, 0.4f);
-    glVertex3f(p.x, p.y, p.z);
-    glColor4f(1.0f, 1.0f, 0.0f, 0.1f);
-    glVertex3f(SPIKE_LENGTH * n.x, SPIKE_LENGTH * n.y, SPIKE_LENGTH * n.z);
-    glEnd();
+    if (spikesFit) {
+      glBegin(GL_LINES);
+      glColor4f(1.0f, 0.0f, 0.0f, 0.4f);
+      glVertex3f(p.x, p.y, p.z);
+      glColor4f(1.0f, 1.0f, 0.0f, 0.1f);
+      glVertex3f(SPIKE_LENGTH * n.x, SPIKE_LENGTH * n.y, SPIKE_LENGTH * n.z);
+      glEnd();
+    } else {
+      const LineVertex spike[2] = {{p.x, p.y, p.z, 1.0f, 0.0f, 0.0f, 0.4f},
+                                   {SPIKE_LENGTH * n.x, SPIKE_LENGTH * n.y, SPIKE_LENGTH * n.z, 1.0f, 1.0f, 0.0f, 0.1f}};
+      drawLineQuads(GL_LINES, spike, 2);
+    }
 
     const Vector3 s(static_cast<float>(p.x + SPRITE_OFFSET * n.x), static_cast<float>(p.y + SPRITE_OFFSET * n.y),
                     static_cast<float>(p.z + SPRITE_OFFSET * n.z));

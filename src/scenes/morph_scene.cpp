@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "maths/maths.h"
 #include "meshgen/mesh_bank.h"
 #include "render/dot_text.h"
+#include "render/lines.h"
 #include "render/overlay.h"
 #include "render/picture.h"
 #include "render/tex_unit_setup.h"
@@ -108,9 +110,16 @@ int MorphScene::render(const FrameInfo& info) {
   glDisable(GL_CULL_FACE);
   setLineWidth(2.0f);
   glColor4f(0.0f, 0.0f, 0.0f, 0.25f);
-  glBegin(GL_LINE_STRIP);
-  for (const Vector3& p : morph) glVertex3f(p.x, p.y, p.z);
-  glEnd();
+  if (lineWidthFits()) {
+    glBegin(GL_LINE_STRIP);
+    for (const Vector3& p : morph) glVertex3f(p.x, p.y, p.z);
+    glEnd();
+  } else {
+    std::vector<LineVertex> strip;
+    strip.reserve(morph.size());
+    for (const Vector3& p : morph) strip.push_back(LineVertex{p.x, p.y, p.z, 0.0f, 0.0f, 0.0f, 0.25f});
+    drawLineQuads(GL_LINE_STRIP, strip.data(), strip.size());
+  }
 
   // The colour is still (0, 0, 0, 0.25): each sprite adds a quarter of the texture.
   show.texUnits.useSingle(show.textures[SPRITE_TEXTURE], GL_REPLACE);

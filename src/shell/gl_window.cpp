@@ -1,5 +1,6 @@
 #include "shell/gl_window.h"
 
+#include "render/lines.h"
 #include "render/picture.h"
 
 GlWindow::~GlWindow() {
@@ -58,6 +59,8 @@ int GlWindow::create(const char* title, int windowWidth, int windowHeight, int c
     }
     platform::setCursorVisible(false);
   }
+  // Once per context: the line widths the GL draws itself.
+  queryLineWidthLimits();
   placePicture();
   if (!hidden) platform::showWindow(window);
   return CREATE_OK;

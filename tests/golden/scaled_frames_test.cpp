@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/image_file.h"
+#include "render/lines.h"
 #include "render/picture.h"
 #include "sequencer/capture.h"
 #include "sequencer/offline_music.h"
@@ -49,7 +50,9 @@ struct SceneShots {
   std::array<platform::Image, Sequencer::SCENE_COUNT> frames;  // whole drawable, rows top to bottom
 };
 
-SceneShots playScenes(int width, int height) {
+// limits, when given, replace the GL's line width ranges once the window is
+// made: the show then draws as on a GL with narrower lines.
+SceneShots playScenes(int width, int height, const LineWidthLimits* limits = nullptr) {
   SceneShots shots;
   FrameClock clock;
   OfflineMusic music;
@@ -57,6 +60,7 @@ SceneShots playScenes(int width, int height) {
   program.presenter.setOffscreen(true);
   program.presenter.setKeepPictureShape(true);
   if (program.presenter.create(WINDOW_CAPTION, width, height, 32, 16, ignoreEvents, false) != 0) return shots;
+  if (limits) setLineWidthLimits(*limits);
   if (!program.startUp()) {
     program.presenter.destroy();
     return shots;
@@ -230,6 +234,22 @@ TEST(ScaledFrames, DoubleSizeReducedToTheComposedSizeMatchesIt) {
   const SceneShots doubled = playScenes(1280, 960);
   ASSERT_TRUE(doubled.ok);
   ASSERT_EQ(doubled.picture.area.width, 1280);
+  for (int scene = 0; scene < Sequencer::SCENE_COUNT; ++scene) {
+    const platform::Image reduced = reduce(doubled.frames[static_cast<std::size_t>(scene)], 640, 480);
+    const Difference d = blurredDifference(reduced, composed.frames[static_cast<std::size_t>(scene)], BLUR_SIGMA);
+    EXPECT_LE(d.worst, DOUBLE_SIZE_TOLERANCE) << "scene " << scene << ": " << describe(d);
+  }
+}
+
+// On a GL that draws lines 1 pixel wide only, the double size's lines (2 and
+// 4 pixels) are drawn as quads, and the picture still reduces to the composed
+// one (where thin lines would lose half their ink: 36 to 48, see above).
+TEST(ScaledFrames, DoubleSizeOnAGlWithOnlyThinLinesMatchesToo) {
+  const SceneShots composed = playScenes(640, 480);
+  if (!composed.ok) GTEST_SKIP() << "no GL context";
+  const LineWidthLimits onePixel{{1.0f, 1.0f}, {1.0f, 1.0f}};
+  const SceneShots doubled = playScenes(1280, 960, &onePixel);
+  ASSERT_TRUE(doubled.ok);
   for (int scene = 0; scene < Sequencer::SCENE_COUNT; ++scene) {
     const platform::Image reduced = reduce(doubled.frames[static_cast<std::size_t>(scene)], 640, 480);
     const Difference d = blurredDifference(reduced, composed.frames[static_cast<std::size_t>(scene)], BLUR_SIGMA);

@@ -128,6 +128,12 @@ void glGetFloatv(GLenum pname, GLfloat* params) {
     case GL_LINE_WIDTH:
       params[0] = context.state.lineWidth;
       break;
+    case GL_ALIASED_LINE_WIDTH_RANGE:
+    case GL_SMOOTH_LINE_WIDTH_RANGE:
+      // Lines are quads here: any width up to the largest viewport side.
+      params[0] = 1.0f;
+      params[1] = static_cast<GLfloat>(std::max(context.state.maxViewport[0], context.state.maxViewport[1]));
+      break;
     default: {
       GLint values[4] = {0, 0, 0, 0};
       glGetIntegerv(pname, values);

@@ -41,6 +41,10 @@ void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
 
 void glVertex3fv(const GLfloat* v) { glVertex3f(v[0], v[1], v[2]); }
 
+void glVertex4f(GLfloat x, GLfloat y, GLfloat z, GLfloat w) {
+  if (context.state.inBegin) context.state.immediate.push_back(currentVertex(x, y, z, w));
+}
+
 void glColor3f(GLfloat red, GLfloat green, GLfloat blue) { context.state.color = {red, green, blue, 1.0f}; }
 
 void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) { context.state.color = {red, green, blue, alpha}; }

@@ -96,6 +96,9 @@ typedef double GLclampd;
 /* Queries */
 #define GL_CURRENT_COLOR 0x0B00
 #define GL_LINE_WIDTH 0x0B21
+#define GL_LINE_WIDTH_RANGE 0x0B22
+#define GL_SMOOTH_LINE_WIDTH_RANGE 0x0B22
+#define GL_ALIASED_LINE_WIDTH_RANGE 0x846E
 #define GL_MATRIX_MODE 0x0BA0
 #define GL_VIEWPORT 0x0BA2
 #define GL_MODELVIEW_MATRIX 0x0BA6
@@ -214,6 +217,7 @@ GLAPI void APIENTRY glVertex2f(GLfloat x, GLfloat y);
 GLAPI void APIENTRY glVertex2fv(const GLfloat* v);
 GLAPI void APIENTRY glVertex3f(GLfloat x, GLfloat y, GLfloat z);
 GLAPI void APIENTRY glVertex3fv(const GLfloat* v);
+GLAPI void APIENTRY glVertex4f(GLfloat x, GLfloat y, GLfloat z, GLfloat w);
 GLAPI void APIENTRY glColor3f(GLfloat red, GLfloat green, GLfloat blue);
 GLAPI void APIENTRY glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha);
 GLAPI void APIENTRY glColor4fv(const GLfloat* v);
