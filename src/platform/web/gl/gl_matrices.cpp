@@ -4,6 +4,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <array>
 
 #include "context.h"
 
@@ -55,7 +56,8 @@ void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
     setError(GL_INVALID_VALUE);
     return;
   }
-  context.state.viewport = {x, y, std::min<int>(width, context.state.maxViewport[0]), std::min<int>(height, context.state.maxViewport[1])};
+  const std::array<int, 2>& largest = context.state.maxViewport;
+  context.state.viewport = {x, y, std::min<int>(width, largest[0]), std::min<int>(height, largest[1])};
 }
 
 void glScissor(GLint x, GLint y, GLsizei width, GLsizei height) {

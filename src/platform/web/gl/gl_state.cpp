@@ -4,9 +4,10 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <array>
 
-#include "webgl.h"
 #include "context.h"
+#include "webgl.h"
 
 using namespace platform::web;
 
@@ -181,7 +182,8 @@ void glClear(GLbitfield mask) {
   flush();
   // The clear honours the scissor box and the depth mask, as the GL's does.
   applyRasterState(currentDrawState());
-  emscripten_glClearColor(context.state.clearColor[0], context.state.clearColor[1], context.state.clearColor[2], context.state.clearColor[3]);
+  const std::array<float, 4>& color = context.state.clearColor;
+  emscripten_glClearColor(color[0], color[1], color[2], color[3]);
   emscripten_glClearDepthf(context.state.clearDepth);
   emscripten_glClear(mask & (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT));
 }
