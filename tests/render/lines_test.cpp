@@ -162,6 +162,27 @@ TEST_F(WideLines, WidthFitsWithinTheRangeOfItsMode) {
   glDisable(GL_LINE_SMOOTH);
 }
 
+// TE_LINE_WIDTH_LIMIT caps both ranges at a width of at least 1 pixel; a
+// value that is not such a width leaves the GL's ranges.
+TEST_F(WideLines, EnvironmentLimitCapsBothRanges) {
+  struct Case {
+    const char* value;
+    float aliased;  // largest width expected, 0: the GL's own
+    float smooth;
+  } const cases[] = {{"1", 1.0f, 1.0f}, {"2.5", 2.5f, 2.5f}, {"0", 0, 0}, {"-4", 0, 0}, {"wide", 0, 0}, {"", 0, 0}};
+  for (const Case& c : cases) {
+    setenv("TE_LINE_WIDTH_LIMIT", c.value, 1);
+    queryLineWidthLimits();
+    const LineWidthLimits& l = lineWidthLimits();
+    EXPECT_EQ(l.aliased.largest, c.aliased > 0 ? std::min(c.aliased, glLimits.aliased.largest) : glLimits.aliased.largest)
+        << c.value;
+    EXPECT_EQ(l.smooth.largest, c.smooth > 0 ? std::min(c.smooth, glLimits.smooth.largest) : glLimits.smooth.largest)
+        << c.value;
+    EXPECT_GE(l.aliased.smallest, 1.0f);
+  }
+  unsetenv("TE_LINE_WIDTH_LIMIT");
+}
+
 // The quads leave the state a caller relies on as it was (the morph scene
 // draws its sprites in the line strip's colour).
 TEST_F(WideLines, QuadsLeaveMatricesCullingAndColourAlone) {
