@@ -112,6 +112,7 @@ EM_JS(int, te_audio_open, (int rate), {
     node.connect(context.destination);
     audio.node = node;
     audio.mode = 'script';
+    audio.gapFrames = null;
   }
 
   // The processor: a queue of 16-bit stereo blocks, played in order; silence
@@ -209,7 +210,7 @@ EM_JS(void, te_audio_play, (const void* samples, int frames), {
   audio.ringFrames = frames;
   audio.copied = 0;
   audio.marks = [];
-  audio.gapFrames = 0;
+  audio.gapFrames = audio.mode == "script" ? null : 0;  // the script processor does not count them
   audio.generation += 1;
   if (audio.port) audio.port.postMessage({generation: audio.generation});
 });
