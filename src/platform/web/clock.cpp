@@ -5,7 +5,11 @@
 // The page's time base, in microseconds: the song heard while a song plays
 // and has begun to be heard, the page's performance.now() otherwise (before
 // the sound, after it stops). On each change of source it carries on from
-// where the other left off, and it never runs back.
+// where the other left off, and it never runs back. The song's frame 0 is
+// placed at the first reading that finds the song heard, although some of
+// it was heard by then: the show restarts its clock at that reading, which
+// then reads the song heard exactly (the base leaps forward by what was
+// heard before that reading, less than a frame, at the next one).
 //
 // With the song as the source the show's clock is the audio clock itself:
 // it cannot drift from the sound (a browser's page clock and its audio clock
@@ -28,8 +32,9 @@ EM_JS(double, te_time_base_ms, (), {
   }
   if (source != base.source) {
     base.source = source;
-    base.at = reading;
+    base.at = source == "page" ? reading : 0;
     base.from = base.last;
+    return base.last;
   }
   base.last = Math.max(base.last, base.from + reading - base.at);
   return base.last;
