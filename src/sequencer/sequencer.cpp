@@ -34,18 +34,19 @@ void Sequencer::report(const std::string& line) const {
 int Sequencer::frameTick() {
   currentTime = static_cast<float>(clock.elapsed());
 
-  int order = music.order();
+  // One reading of the position for the whole tick (a live player's moves on meanwhile).
+  const int order = music.order();
+  const int row = music.row();
   if (firstTick) {
     firstTick = false;
     report("scene 0 " + std::string(sceneClassNames[0]) + " at " + formatSeconds(currentTime) + " order " +
-           std::to_string(order) + " row " + std::to_string(music.row()));
+           std::to_string(order) + " row " + std::to_string(row));
   }
   // The song heard can leap over switches (a frame late by seconds: a hidden
   // page, a stalled machine): the show then moves straight to the scene that
   // the order heard belongs to, with one line for the scene it lands on,
   // since the scenes passed over were never shown. A song that ran on past
   // its end and came round to an earlier order counts as past the stop.
-  const int row = music.row();
   const bool wrapped = musicPlaying && order < highestOrder;
   if (order > highestOrder) highestOrder = order;
   const int heardScene = wrapped ? SCENE_COUNT - 1 : sceneOfOrder(order);
