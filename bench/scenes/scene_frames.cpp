@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "platform/image_file.h"
-#include "sequencer/program.h"
+#include "program/program.h"
 #include "sequencer/sequencer.h"
 #include "sequencer/show_assets.h"
 

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "platform/image_file.h"
-#include "sequencer/capture.h"
-#include "sequencer/offline_music.h"
-#include "sequencer/program.h"
+#include "program/capture.h"
+#include "program/offline_music.h"
+#include "program/program.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 
 #include "platform/image_file.h"
 #include "render/picture.h"
-#include "sequencer/capture.h"
-#include "sequencer/offline_music.h"
-#include "sequencer/program.h"
+#include "program/capture.h"
+#include "program/offline_music.h"
+#include "program/program.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include "render/picture.h"
 #include "music/xm_song.h"
 #include "platform/resources.h"
-#include "sequencer/capture.h"
-#include "sequencer/offline_music.h"
-#include "sequencer/program.h"
+#include "program/capture.h"
+#include "program/offline_music.h"
+#include "program/program.h"
 #include "sequencer/sequencer.h"
 #include "shell/frame_presenter.h"
 

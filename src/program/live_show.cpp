@@ -1,4 +1,4 @@
-#include "sequencer/live_show.h"
+#include "program/live_show.h"
 
 #include <cstdio>
 #include <memory>
@@ -9,7 +9,7 @@
 #include "platform/events.h"
 #include "platform/main_loop.h"
 #include "platform/window.h"
-#include "sequencer/program.h"
+#include "program/program.h"
 
 namespace {
 
