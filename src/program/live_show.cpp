@@ -28,22 +28,6 @@ class LiveMusic : public MusicSource {
   MusicPlayer player;
 };
 
-Sequencer* runningSequencer = nullptr;
-
-// Escape ends the show; closing the window posts the quit message with exit value 0.
-int windowProc(GlWindow&, const platform::Event& event) {
-  switch (event.type) {
-    case platform::EventType::Close:
-      platform::postQuit(0);
-      return 0;
-    case platform::EventType::KeyDown:
-      if (event.key == platform::KEY_ESCAPE && runningSequencer) runningSequencer->quitRequested = true;
-      return 0;
-    default:
-      return 0;
-  }
-}
-
 void printLine(const std::string& line) {
   std::printf("%s\n", line.c_str());
   std::fflush(stdout);
@@ -68,24 +52,22 @@ class LiveShow {
     } else {
       fullScreen = platform::askYesNo("Tot Ecranul", "Tot Ecranul") != platform::Answer::No;
     }
-    runningSequencer = &program.sequencer;
     // --size and --desktop keep the picture 4:3 with bars; the show as composed
     // lets it fill the window.
     program.presenter.setKeepDesktopMode(options.desktop);
     program.presenter.setKeepPictureShape(options.sizeGiven || options.desktop);
     // Without a context nothing can be drawn: end here instead of running start-up blind.
-    if (program.presenter.create(WINDOW_CAPTION, options.width, options.height, 32, 16, windowProc, fullScreen) !=
-        0) {
+    if (program.presenter.create(WINDOW_CAPTION, options.width, options.height, 32, 16,
+                                  [this](GlWindow&, const platform::Event& event) { return handleEvent(event); },
+                                  fullScreen) != 0) {
       std::string message = std::string("Cannot open the OpenGL window: ") + platform::lastError();
       platform::showError(message.c_str(), "Error");
-      runningSequencer = nullptr;
       exitCode = 1;
       return false;
     }
     if (std::string problem = drawableProblem(options.width, options.height, false); !problem.empty()) {
       program.presenter.destroy();
       platform::showError(("Cannot show the picture: " + problem).c_str(), "Error");
-      runningSequencer = nullptr;
       exitCode = 1;
       return false;
     }
@@ -137,13 +119,28 @@ class LiveShow {
   int finish() {
     program.sequencer.shutDown();
     program.presenter.destroy();
-    runningSequencer = nullptr;
     return exitCode;
   }
 
   int failedExitCode() const { return exitCode; }
 
  private:
+  // The window procedure. Escape asks the sequencer to end the show; closing
+  // the window posts the quit message with exit value 0. The window lives
+  // inside the program this show owns, so it never calls here after finish().
+  int handleEvent(const platform::Event& event) {
+    switch (event.type) {
+      case platform::EventType::Close:
+        platform::postQuit(0);
+        return 0;
+      case platform::EventType::KeyDown:
+        if (event.key == platform::KEY_ESCAPE) program.sequencer.quitRequested = true;
+        return 0;
+      default:
+        return 0;
+    }
+  }
+
   enum class Phase { Loading, Starting, AwaitingSound, Playing };
   static constexpr double SOUND_PATIENCE = 2.0;  // seconds
 
