@@ -31,6 +31,7 @@ case "${1:-}" in
       xvfb xdotool
       googletest wine wine64 pulseaudio pulseaudio-utils
       sox  # scripts/content-measure.sh
+      clang-format  # .clang-format, the house style
     )
     ;;
 esac
