@@ -32,8 +32,8 @@
 #include <valgrind/callgrind.h>
 constexpr bool CAN_PROFILE = true;
 #else
-#define CALLGRIND_START_INSTRUMENTATION do {} while (0)
-#define CALLGRIND_STOP_INSTRUMENTATION do {} while (0)
+#define CALLGRIND_START_INSTRUMENTATION static_cast<void>(0)
+#define CALLGRIND_STOP_INSTRUMENTATION static_cast<void>(0)
 constexpr bool CAN_PROFILE = false;
 #endif
 

@@ -57,9 +57,8 @@ class LiveShow {
     program.presenter.setKeepDesktopMode(options.desktop);
     program.presenter.setKeepPictureShape(options.sizeGiven || options.desktop);
     // Without a context nothing can be drawn: end here instead of running start-up blind.
-    if (program.presenter.create(WINDOW_CAPTION, options.width, options.height, 32, 16,
-                                  [this](GlWindow&, const platform::Event& event) { return handleEvent(event); },
-                                  fullScreen) != 0) {
+    auto procedure = [this](GlWindow&, const platform::Event& event) { return handleEvent(event); };
+    if (program.presenter.create(WINDOW_CAPTION, options.width, options.height, 32, 16, procedure, fullScreen) != 0) {
       std::string message = std::string("Cannot open the OpenGL window: ") + platform::lastError();
       platform::showError(message.c_str(), "Error");
       exitCode = 1;

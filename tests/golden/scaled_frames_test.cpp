@@ -17,10 +17,10 @@
 
 #include "gl_test_context.h"
 #include "platform/image_file.h"
-#include "render/picture.h"
 #include "program/capture.h"
 #include "program/offline_music.h"
 #include "program/program.h"
+#include "render/picture.h"
 
 namespace {
 

@@ -37,17 +37,17 @@ std::array<std::uint8_t, 4> readPixel(int x, int y);
 
 // Ends the test (or the fixture's SetUp) that could not get its GL context:
 // a failure where GL is required, a skip elsewhere.
-#define GL_UNAVAILABLE(why)                                     \
-  do {                                                          \
-    if (::testsupport::glIsRequired()) {                        \
+#define GL_UNAVAILABLE(why)                                    \
+  do {                                                         \
+    if (::testsupport::glIsRequired()) {                       \
       GTEST_FAIL() << (why) << " (CI is set: GL is required)"; \
-    } else {                                                    \
-      GTEST_SKIP() << (why);                                    \
-    }                                                           \
+    } else {                                                   \
+      GTEST_SKIP() << (why);                                   \
+    }                                                          \
   } while (0)
 
 // Use at the top of a test that needs the shared headless context.
-#define REQUIRE_GL()                                                     \
-  do {                                                                   \
+#define REQUIRE_GL()                                                        \
+  do {                                                                      \
     if (!::testsupport::ensureGlContext()) GL_UNAVAILABLE("no GL context"); \
   } while (0)
