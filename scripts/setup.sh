@@ -4,7 +4,9 @@
 #   scripts/setup.sh --windows  also the mingw-w64 cross compiler (scripts/build-windows.sh)
 #   scripts/setup.sh --web      also emscripten (scripts/build-web.sh)
 #   scripts/setup.sh --tests    also the test, sanitizer, fuzzing, cross-build, Wine and browser
-#                               tools (./test)
+#                               tools (./test) and the measuring scripts' tools
+# The plain set-up is enough for scripts/build.sh to build everything, the
+# benchmarks included (te_scene_frames's --profile wants valgrind's header, --tests).
 set -euo pipefail
 
 # The show: compilers, its libraries, ffmpeg for captures to video. GoogleTest
@@ -28,6 +30,8 @@ case "${1:-}" in
       valgrind clang libclang-rt-dev
       xvfb xdotool
       googletest wine wine64 pulseaudio pulseaudio-utils
+      sox  # scripts/content-measure.sh
+      clang-format  # .clang-format, the house style
     )
     ;;
 esac

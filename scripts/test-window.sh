@@ -10,41 +10,56 @@ exe="$root/build/trance-energy"
 [ -x "$exe" ] || { echo "test-window: $exe not built"; exit 1; }
 
 servers=()
-trap 'for s in "${servers[@]}"; do kill "$s" 2>/dev/null; wait "$s" 2>/dev/null; done' EXIT
-# start_display SIZE: a fresh virtual screen of SIZE (WxH); sets $display.
-start_display() {
-  display=":$((90 + RANDOM % 9))"
-  while [ -e "/tmp/.X11-unix/X${display#:}" ] || [ -e "/tmp/.X${display#:}-lock" ]; do display=":$((90 + RANDOM % 9))"; done
-  # -noreset: by default the server resets when its last client leaves, and a
-  # show started during that reset finds no display.
-  Xvfb "$display" -screen 0 "$1x24" -nolisten tcp -noreset >/dev/null 2>&1 &
-  servers+=($!)
-  for _ in $(seq 50); do DISPLAY="$display" xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+scratch="$(mktemp -d)"
+trap 'for s in "${servers[@]}"; do kill "$s" 2>/dev/null; wait "$s" 2>/dev/null; done; rm -rf "$scratch"' EXIT
+
+# wait_until SECONDS COMMAND...: true as soon as COMMAND succeeds, false when
+# it has not within SECONDS.
+wait_until() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
 }
 
+# start_display SIZE: a fresh virtual screen of SIZE (WxH); sets $display.
+# Xvfb picks a free display number itself and writes it to the pipe once it
+# accepts clients, so nothing is guessed and nothing waits longer than needed.
+start_display() {
+  local pipe="$scratch/display" number=""
+  mkfifo "$pipe"
+  # -noreset: by default the server resets when its last client leaves, and a
+  # show started during that reset finds no display.
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$pipe" >/dev/null 2>&1 &
+  servers+=($!)
+  read -r -t 30 number <"$pipe"
+  rm -f "$pipe"
+  if [ -z "$number" ]; then echo "test-window: FAILED: Xvfb did not start"; exit 1; fi
+  display=":$number"
+}
 checks=0
 failures=0
 fail() { echo "test-window: FAILED: $*"; failures=$((failures + 1)); }
 
 # run_show ARGS...: starts the show on $display, waits for its window ($window)
-# and the frame loop; the show's pid is $show, its output in $log.
+# and for the first frame tick (the timeline's first line); the show's pid is
+# $show, its output in $log.
 run_show() {
-  log="$(mktemp)"
+  log="$scratch/show.log"
   # The dummy audio driver stands in for a sound card.
-  DISPLAY="$display" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$exe" "$@" >"$log" 2>&1 &
+  DISPLAY="$display" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$exe" --timeline "$@" >"$log" 2>&1 &
   show=$!
-  window=""
-  for _ in $(seq 300); do
-    window="$(DISPLAY="$display" xdotool search --name "trance energy" 2>/dev/null | head -n 1)"
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
+  window="$(DISPLAY="$display" timeout 30 xdotool search --sync --name "trance energy" 2>/dev/null | head -n 1)"
   if [ -z "$window" ]; then
     echo "test-window: FAILED: no window appeared for $*"; cat "$log"; kill $show 2>/dev/null; exit 1
   fi
-  sleep 2  # let start-up reach the frame loop
+  if ! wait_until 60 grep -q '^scene 0 ' "$log"; then
+    echo "test-window: FAILED: the show did not reach its first frame for $*"; cat "$log"; kill $show 2>/dev/null
+    exit 1
+  fi
 }
-
 # expect_geometry X,Y WxH
 expect_geometry() {
   local geometry
@@ -58,17 +73,16 @@ expect_geometry() {
 end_with_escape() {
   local code=""
   DISPLAY="$display" xdotool key --window "$window" Escape
-  for _ in $(seq 100); do
-    if ! kill -0 $show 2>/dev/null; then wait $show; code=$?; break; fi
-    sleep 0.1
-  done
+  if wait_until 10 eval '! kill -0 $show 2>/dev/null'; then
+    wait $show
+    code=$?
+  fi
   checks=$((checks + 1))
   if [ -z "$code" ]; then
     fail "Escape did not end the show"; kill $show
   elif [ "$code" != 0 ]; then
     fail "exit code $code after Escape"; cat "$log"
   fi
-  rm -f "$log"
 }
 
 # lit_bytes X Y W H: the number of non-zero bytes of that part of the screen.

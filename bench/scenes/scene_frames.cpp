@@ -15,7 +15,6 @@
 // playFrame stays out of line for callgrind's --toggle-collect='*playFrame*'.
 #include <GL/gl.h>
 #include <time.h>
-#include <valgrind/callgrind.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,8 +26,19 @@
 #include <string>
 #include <vector>
 
+// valgrind's header comes with valgrind, which only the test set-up installs;
+// without it the tool still measures, and --profile says what it needs.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+constexpr bool CAN_PROFILE = true;
+#else
+#define CALLGRIND_START_INSTRUMENTATION static_cast<void>(0)
+#define CALLGRIND_STOP_INSTRUMENTATION static_cast<void>(0)
+constexpr bool CAN_PROFILE = false;
+#endif
+
 #include "platform/image_file.h"
-#include "sequencer/program.h"
+#include "program/program.h"
 #include "sequencer/sequencer.h"
 #include "sequencer/show_assets.h"
 
@@ -181,6 +191,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s %s: not understood\n%s", arg.c_str(), value.c_str(), USAGE);
       return 2;
     }
+  }
+
+  if (profileScene >= 0 && !CAN_PROFILE) {
+    std::fprintf(stderr, "--profile needs valgrind's header: install valgrind and build again\n");
+    return 2;
   }
 
   FramePresenter presenter;

@@ -7,13 +7,17 @@
 // Main thread only.
 #pragma once
 
+#include <functional>
+
 #include "platform/events.h"
 #include "platform/window.h"
 
 class GlWindow;
 
-// The window procedure: handles one message taken off the queue.
-using WindowProc = int (*)(GlWindow& window, const platform::Event& event);
+// The window procedure: handles one message taken off the queue. A function
+// object, so that the one who opened the window can answer the message with
+// its own state (the live show turns Escape into its sequencer's quit request).
+using WindowProc = std::function<int(GlWindow& window, const platform::Event& event)>;
 
 class GlWindow {
  public:

@@ -10,10 +10,11 @@
 #include <map>
 #include <string>
 
+#include "gl_test_context.h"
 #include "platform/image_file.h"
-#include "sequencer/capture.h"
-#include "sequencer/offline_music.h"
-#include "sequencer/program.h"
+#include "program/capture.h"
+#include "program/offline_music.h"
+#include "program/program.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ TEST(GoldenFrames, EverySceneMatchesItsReferencePicture) {
   Program program(music, clock);
   program.presenter.setOffscreen(true);
   if (program.presenter.create(WINDOW_CAPTION, 640, 480, 32, 16, ignoreEvents, false) != 0) {
-    GTEST_SKIP() << "no GL context";
+    GL_UNAVAILABLE("no GL context");
   }
   ASSERT_TRUE(program.startUp());
   const bool update = std::getenv("TE_UPDATE_GOLDEN") != nullptr;

@@ -15,12 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "gl_test_context.h"
 #include "platform/image_file.h"
+#include "program/capture.h"
+#include "program/offline_music.h"
+#include "program/program.h"
 #include "render/lines.h"
 #include "render/picture.h"
-#include "sequencer/capture.h"
-#include "sequencer/offline_music.h"
-#include "sequencer/program.h"
 
 namespace {
 
@@ -230,7 +231,7 @@ std::string describe(const Difference& d) {
 
 TEST(ScaledFrames, DoubleSizeReducedToTheComposedSizeMatchesIt) {
   const SceneShots composed = playScenes(640, 480);
-  if (!composed.ok) GTEST_SKIP() << "no GL context";
+  if (!composed.ok) GL_UNAVAILABLE("no GL context");
   const SceneShots doubled = playScenes(1280, 960);
   ASSERT_TRUE(doubled.ok);
   ASSERT_EQ(doubled.picture.area.width, 1280);
@@ -262,7 +263,7 @@ TEST(ScaledFrames, DoubleSizeOnAGlWithOnlyThinLinesMatchesToo) {
 // picture, reduced, is the composed one.
 TEST(ScaledFrames, FullHdIsThePictureBetweenBlackBars) {
   const SceneShots composed = playScenes(640, 480);
-  if (!composed.ok) GTEST_SKIP() << "no GL context";
+  if (!composed.ok) GL_UNAVAILABLE("no GL context");
   const SceneShots hd = playScenes(1920, 1080);
   ASSERT_TRUE(hd.ok);
   const PixelRect area = hd.picture.area;

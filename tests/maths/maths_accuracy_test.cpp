@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "case_names.h"
 #include "maths/maths.h"
 #include "maths/maths_internal.h"
 #include "quad_reference.h"
@@ -171,7 +172,7 @@ TEST_P(MathsAccuracy, ValueBeforeRoundingIsWithin2ToMinus102) {
   EXPECT_LT(worst, 0x1p-102);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ranges, MathsAccuracy, ::testing::ValuesIn(RANGES));
+INSTANTIATE_TEST_SUITE_P(Ranges, MathsAccuracy, ::testing::ValuesIn(RANGES), testsupport::PrintedName());
 
 // sin and cos return the quick value's rounding whenever its error bound
 // allows: that must always be the accurate value's rounding, and the quick

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "case_names.h"
 #include "maths/maths.h"
 #include "maths/maths_tables.h"
 #include "quad_reference.h"
@@ -94,7 +95,7 @@ const Expected SPECIAL_VALUES[] = {
     {"exp2", maths::exp2, 0x1p-61, 1.0},
     {"exp2", maths::exp2, -0x1p-61, 1.0},
 };
-INSTANTIATE_TEST_SUITE_P(Special, MathsValue, ::testing::ValuesIn(SPECIAL_VALUES));
+INSTANTIATE_TEST_SUITE_P(Special, MathsValue, ::testing::ValuesIn(SPECIAL_VALUES), testsupport::PrintedName());
 
 // Correctly rounded values worked out in exact rational arithmetic (and, for
 // the famous ones, found in the literature): pi's double and its fractions,
@@ -145,7 +146,7 @@ const Expected KNOWN_VALUES[] = {
     {"exp2", maths::exp2, 0.1, 0x1.125fbee250664p+0},
     {"exp2", maths::exp2, 1023.5, 0x1.6a09e667f3bcdp+1023},
 };
-INSTANTIATE_TEST_SUITE_P(Known, MathsValue, ::testing::ValuesIn(KNOWN_VALUES));
+INSTANTIATE_TEST_SUITE_P(Known, MathsValue, ::testing::ValuesIn(KNOWN_VALUES), testsupport::PrintedName());
 
 TEST(MathsExp2, PowersOfTwoAreExactOverTheWholeRange) {
   for (int n = -1074; n <= 1023; ++n) EXPECT_EQ(maths::exp2(n), std::ldexp(1.0, n)) << n;

@@ -8,6 +8,7 @@
 #include <string>
 #include <tuple>
 
+#include "case_names.h"
 #include "meshgen/mesh.h"
 
 namespace {
@@ -99,6 +100,11 @@ struct AngleCase {
   double degrees;
 };
 
+void PrintTo(const AngleCase& c, std::ostream* out) {
+  *out << c.v.x << " " << c.v.y << " " << c.v.z << " to " << c.reference.x << " " << c.reference.y << " "
+       << c.reference.z;
+}
+
 class AngleToAxis : public testing::TestWithParam<AngleCase> {};
 
 TEST_P(AngleToAxis, GivesTheAngleInDegrees) {
@@ -108,14 +114,13 @@ TEST_P(AngleToAxis, GivesTheAngleInDegrees) {
 
 INSTANTIATE_TEST_SUITE_P(Vectors, AngleToAxis,
                          testing::Values(AngleCase{{1, 0, 0}, {1, 1, 1}, 54.7356103},
-                                         AngleCase{{0, 1, 0}, {0, 1, 0}, 0.0},
-                                         AngleCase{{0, 0, 3}, {1, 0, 0}, 90.0},
-                                         AngleCase{{-2, 0, 0}, {5, 0, 0}, 180.0},
-                                         AngleCase{{1, 1, 0}, {0, 4, 0}, 45.0},
+                                         AngleCase{{0, 1, 0}, {0, 1, 0}, 0.0}, AngleCase{{0, 0, 3}, {1, 0, 0}, 90.0},
+                                         AngleCase{{-2, 0, 0}, {5, 0, 0}, 180.0}, AngleCase{{1, 1, 0}, {0, 4, 0}, 45.0},
                                          // The reference need not be unit length.
                                          AngleCase{{-1, -1, -1}, {1, 1, 1}, 180.0},
                                          // A zero vector has no direction: 0, not NaN.
-                                         AngleCase{{0, 0, 0}, {1, 1, 1}, 0.0}));
+                                         AngleCase{{0, 0, 0}, {1, 1, 1}, 0.0}),
+                         testsupport::PrintedName());
 
 TEST(AngleToAxis, StaysDefinedWhenRoundingPushesTheCosinePastOne) {
   // Every direction of a sphere, against the diagonal: never NaN, always 0..180.
@@ -139,6 +144,8 @@ struct SpherifyCase {
   float fx, fy, fz;
 };
 
+void PrintTo(const SpherifyCase& c, std::ostream* out) { *out << c.fx << " x " << c.fy << " x " << c.fz; }
+
 class Spherify : public testing::TestWithParam<SpherifyCase> {};
 
 TEST_P(Spherify, MovesEveryVertexOntoTheScaledSphereOfVertexZero) {
@@ -158,7 +165,8 @@ TEST_P(Spherify, MovesEveryVertexOntoTheScaledSphereOfVertexZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Factors, Spherify,
-                         testing::Values(SpherifyCase{1, 1, 1}, SpherifyCase{2, 2, 2}, SpherifyCase{1, 1, 0.5f}));
+                         testing::Values(SpherifyCase{1, 1, 1}, SpherifyCase{2, 2, 2}, SpherifyCase{1, 1, 0.5f}),
+                         testsupport::PrintedName());
 
 TEST(Spherify, RadiiOfTheSphereAndTheDoubleSphere) {
   for (float factor : {1.0f, 2.0f}) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "case_names.h"
 #include "fixtures.h"
 
 namespace {
@@ -210,6 +211,8 @@ struct RetrigCase {
   int volume;  // after the first retrigger, from 32
 };
 
+void PrintTo(const RetrigCase& c, std::ostream* out) { *out << "op " << c.op; }
+
 class RetriggerTest : public ::testing::TestWithParam<RetrigCase> {};
 
 TEST_P(RetriggerTest, VolumeOperationAndRestart) {
@@ -231,7 +234,9 @@ INSTANTIATE_TEST_SUITE_P(Operations, RetriggerTest,
                          ::testing::Values(RetrigCase{0, 32}, RetrigCase{1, 31}, RetrigCase{2, 30}, RetrigCase{3, 28},
                                            RetrigCase{4, 24}, RetrigCase{5, 16}, RetrigCase{6, 21}, RetrigCase{7, 16},
                                            RetrigCase{8, 32}, RetrigCase{9, 33}, RetrigCase{10, 34}, RetrigCase{11, 36},
-                                           RetrigCase{12, 40}, RetrigCase{13, 48}, RetrigCase{14, 48}, RetrigCase{15, 64}));
+                                           RetrigCase{12, 40}, RetrigCase{13, 48}, RetrigCase{14, 48},
+                                           RetrigCase{15, 64}),
+                         testsupport::PrintedName());
 
 TEST(Retrigger, ResultsAreLimitedTo64) {
   xmwriter::Song written = basicSong();
@@ -261,6 +266,8 @@ struct DelayCase {
   std::vector<int> slots;
 };
 
+void PrintTo(const DelayCase& c, std::ostream* out) { *out << "delay " << c.delay; }
+
 class NoteDelayTest : public ::testing::TestWithParam<DelayCase> {};
 
 TEST_P(NoteDelayTest, NoteStartsOnItsTick) {
@@ -285,7 +292,8 @@ TEST_P(NoteDelayTest, NoteStartsOnItsTick) {
 INSTANTIATE_TEST_SUITE_P(Delays, NoteDelayTest,
                          ::testing::Values(DelayCase{0, {4608, 4608, 4608}, {0, 0, 0}},  // never starts
                                            DelayCase{1, {4608, 3840, 3840}, {0, 32, 32}},
-                                           DelayCase{2, {4608, 4608, 3840}, {0, 0, 32}}));
+                                           DelayCase{2, {4608, 4608, 3840}, {0, 0, 32}}),
+                         testsupport::PrintedName());
 
 TEST(PatternLoop, RepeatsTheRowsBetweenMarkAndLoop) {
   xmwriter::Song written = basicSong();

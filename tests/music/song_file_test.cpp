@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "case_names.h"
 #include "fixtures.h"
 #include "music/song_file.h"
 
@@ -65,6 +66,10 @@ struct SeekCase {
   std::uint32_t expected;
 };
 
+void PrintTo(const SeekCase& c, std::ostream* out) {
+  *out << "from " << c.start << " by " << c.offset << " mode " << c.mode;
+}
+
 class MemorySeekTest : public MemoryFileTest, public ::testing::WithParamInterface<SeekCase> {};
 
 TEST_P(MemorySeekTest, LandsInsideOrAtTheEnd) {
@@ -81,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, MemorySeekTest,
                                            SeekCase{1, -2, 1, 3},                            // below zero: end
                                            SeekCase{0, -1, 2, 2}, SeekCase{0, 0, 2, 3},      // from the end
                                            SeekCase{0, -4, 2, 3},                            // wraps: end
-                                           SeekCase{1, 0, 3, 1}, SeekCase{1, 0, 0x100, 0}));  // mode's low byte only
+                                           SeekCase{1, 0, 3, 1}, SeekCase{1, 0, 0x100, 0}),  // mode's low byte only
+                         testsupport::PrintedName());
 
 TEST_F(MemoryFileTest, CallbacksRegisterOnlyAsACompleteSet) {
   setFileCallbacks(memoryOpen, memoryClose, memoryRead, memorySeek, memoryTell);

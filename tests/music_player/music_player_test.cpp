@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "case_names.h"
 #include "fixture_module.h"
 #include "manual_audio_device.h"
 #include "music/player/music_player.h"
@@ -81,7 +82,8 @@ TEST_P(MusicPlayerLoad, OnlyAPlayableModuleLoads) {
 
 INSTANTIATE_TEST_SUITE_P(Modules, MusicPlayerLoad,
                          ::testing::Values(LoadCase{"MODULE", true}, LoadCase{"FOREIGN", false},
-                                           LoadCase{"NO SUCH RESOURCE", false}));
+                                           LoadCase{"NO SUCH RESOURCE", false}),
+                         testsupport::NameField());
 
 // The steps a start-up may get through before the show ends.
 struct LifecycleCase {

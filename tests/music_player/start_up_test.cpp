@@ -11,7 +11,7 @@
 #include "gl_test_context.h"
 #include "manual_audio_device.h"
 #include "music/player/music_player.h"
-#include "sequencer/program.h"
+#include "program/program.h"
 #include "shell/perf_timer.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "case_names.h"
 #include "counting_source.h"
 #include "manual_audio_device.h"
 #include "music/player/wave_output.h"
@@ -15,6 +16,8 @@ struct LayoutCase {
   int rate;
   BlockLayout expected;
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.rate << " Hz"; }
 
 class BlockLayoutAtRate : public ::testing::TestWithParam<LayoutCase> {};
 
@@ -30,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(Rates, BlockLayoutAtRate,
                                            LayoutCase{48000, {960, 96000, 100}},
                                            LayoutCase{22050, {444, 44400, 100}},
                                            LayoutCase{11025, {220, 22000, 100}},
-                                           LayoutCase{0, {0, 0, 0}}, LayoutCase{-44100, {0, 0, 0}}));
+                                           LayoutCase{0, {0, 0, 0}}, LayoutCase{-44100, {0, 0, 0}}),
+                         testsupport::PrintedName());
 
 TEST(BlockLayout, TheRingHoldsTheMillisecondsAskedInWholeBlocks) {
   const std::pair<int, BlockLayout> cases[] = {

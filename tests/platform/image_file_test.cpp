@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "case_names.h"
 #include "platform/image_file.h"
 
 namespace {
@@ -37,6 +38,10 @@ struct RoundTripCase {
   int compressionLevel;
 };
 
+void PrintTo(const RoundTripCase& c, std::ostream* out) {
+  *out << c.width << "x" << c.height << " " << c.channels << " channels level " << c.compressionLevel;
+}
+
 class PngRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(PngRoundTrip, ReadsBackThePixelsWritten) {
@@ -58,7 +63,8 @@ TEST_P(PngRoundTrip, ReadsBackThePixelsWritten) {
 INSTANTIATE_TEST_SUITE_P(Layouts, PngRoundTrip,
                          ::testing::Values(RoundTripCase{640, 480, 3, 1}, RoundTripCase{256, 256, 3, 6},
                                            RoundTripCase{33, 7, 3, 9}, RoundTripCase{31, 17, 4, 1},
-                                           RoundTripCase{64, 64, 4, 6}));
+                                           RoundTripCase{64, 64, 4, 6}),
+                         testsupport::PrintedName());
 
 TEST(PngFile, RejectsAnImageWhosePixelsDoNotMatchItsSize) {
   platform::Image image = patternImage(8, 8, 3);

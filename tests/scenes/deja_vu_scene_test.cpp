@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "case_names.h"
 #include "render/overlay.h"
 #include "scene_fixture.h"
 
@@ -20,6 +21,8 @@ struct NumberLineCase {
   const char* text;
 };
 
+void PrintTo(const NumberLineCase& c, std::ostream* out) { *out << "y " << c.y << " at " << c.t << " s"; }
+
 class DejaVuNumberColumn : public ::testing::TestWithParam<NumberLineCase> {};
 
 TEST_P(DejaVuNumberColumn, PrintsTwoDecimalsOfTheSwingingValue) {
@@ -27,13 +30,14 @@ TEST_P(DejaVuNumberColumn, PrintsTwoDecimalsOfTheSwingingValue) {
   EXPECT_EQ(DejaVuScene::numberLine(c.y, c.t), c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FirstSecondAndLastLines, DejaVuNumberColumn,
-    ::testing::Values(NumberLineCase{150, 0.0f, "-128.68 v"}, NumberLineCase{160, 0.0f, "41.69 v"},
-                      NumberLineCase{410, 0.0f, "439.89 v"},
-                      // A quarter period later the sine has become a cosine.
-                      NumberLineCase{150, 90.0f, "125.87 v"}, NumberLineCase{160, 90.0f, "-185.37 v"},
-                      NumberLineCase{410, 90.0f, "-9.75 v"}));
+INSTANTIATE_TEST_SUITE_P(FirstSecondAndLastLines, DejaVuNumberColumn,
+                         ::testing::Values(NumberLineCase{150, 0.0f, "-128.68 v"}, NumberLineCase{160, 0.0f, "41.69 v"},
+                                           NumberLineCase{410, 0.0f, "439.89 v"},
+                                           // A quarter period later the sine has become a cosine.
+                                           NumberLineCase{150, 90.0f, "125.87 v"},
+                                           NumberLineCase{160, 90.0f, "-185.37 v"},
+                                           NumberLineCase{410, 90.0f, "-9.75 v"}),
+                         testsupport::PrintedName());
 
 TEST(DejaVuSquares, JitterFollowsTheSinglePrecisionRecurrence) {
   // A jitter kept in double precision drifts away from the sixth square on.

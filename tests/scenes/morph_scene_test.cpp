@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "case_names.h"
 #include "scene_fixture.h"
 
 namespace {
@@ -15,6 +16,8 @@ struct MorphCase {
   float weight;
   int mesh;  // the generated mesh the figure equals
 };
+
+void PrintTo(const MorphCase& c, std::ostream* out) { *out << c.t << " s"; }
 
 class MorphWeights : public ::testing::TestWithParam<MorphCase> {};
 
@@ -38,8 +41,9 @@ TEST_P(MorphWeights, FigureEqualsOneGeneratedMesh) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ZeroThreeAndNineSeconds, MorphWeights,
-                         ::testing::Values(MorphCase{0.0f, 0.0f, 3}, MorphCase{3.0f, 1.0f, 4},
-                                           MorphCase{9.0f, 2.0f, 5}, MorphCase{21.0f, 1.0f, 4}));
+                         ::testing::Values(MorphCase{0.0f, 0.0f, 3}, MorphCase{3.0f, 1.0f, 4}, MorphCase{9.0f, 2.0f, 5},
+                                           MorphCase{21.0f, 1.0f, 4}),
+                         testsupport::PrintedName());
 
 TEST(MorphBlend, VerticesAShorterMeshLacksComeFromTheOrigin) {
   Mesh longer;
@@ -65,6 +69,8 @@ struct BeatCase {
   int row;
   bool moves;
 };
+
+void PrintTo(const BeatCase& c, std::ostream* out) { *out << "order " << c.order << " row " << c.row; }
 
 class BeatBoxes : public ::testing::TestWithParam<BeatCase> {};
 
@@ -102,10 +108,10 @@ TEST_P(BeatBoxes, JumpOnlyOnBeatRowsWithSixDrawsInBoxOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OrdersAndRows, BeatBoxes,
-                         ::testing::Values(BeatCase{11, 0, true}, BeatCase{13, 120, true},
-                                           BeatCase{4, 38, true}, BeatCase{11, 1, false},
-                                           BeatCase{3, 0, false}, BeatCase{25, 0, false},
-                                           BeatCase{12, 121, false}));
+                         ::testing::Values(BeatCase{11, 0, true}, BeatCase{13, 120, true}, BeatCase{4, 38, true},
+                                           BeatCase{11, 1, false}, BeatCase{3, 0, false}, BeatCase{25, 0, false},
+                                           BeatCase{12, 121, false}),
+                         testsupport::PrintedName());
 
 TEST(BeatBoxes, RenderDrawsSixValuesOnABeatFrameAndNoneBetween) {
   REQUIRE_GL();

@@ -97,11 +97,11 @@ inline float readDepth(int x, int y) {
 }
 
 // GL tests on the shared show: the context made current and its state reset
-// before every test, skipped when no context can be had.
+// before every test, skipped (failed in CI) when no context can be had.
 class SceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!testsupport::ensureGlContext()) GTEST_SKIP() << "no GL context";
+    if (!testsupport::ensureGlContext()) GL_UNAVAILABLE("no GL context");
     testsupport::resetGlState();
     glDepthFunc(GL_LEQUAL);
   }

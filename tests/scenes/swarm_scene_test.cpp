@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "case_names.h"
 #include "scene_fixture.h"
 
 namespace {
@@ -35,6 +36,8 @@ struct FrameCase {
   bool black;
 };
 
+void PrintTo(const FrameCase& c, std::ostream* out) { *out << c.t << " s"; }
+
 class SwarmFrame : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(SwarmFrame, IsBlackExactlyWhenTheVeilIsOpaque) {
@@ -62,7 +65,8 @@ TEST_P(SwarmFrame, IsBlackExactlyWhenTheVeilIsOpaque) {
 }
 
 INSTANTIATE_TEST_SUITE_P(VeilMoments, SwarmFrame,
-                         ::testing::Values(FrameCase{0.0f, false}, FrameCase{0.5f, false},
-                                           FrameCase{1.5f, true}, FrameCase{4.5f, true}));
+                         ::testing::Values(FrameCase{0.0f, false}, FrameCase{0.5f, false}, FrameCase{1.5f, true},
+                                           FrameCase{4.5f, true}),
+                         testsupport::PrintedName());
 
 }  // namespace

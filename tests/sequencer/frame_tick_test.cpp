@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "gl_test_context.h"
 #include "sequencer/sequencer.h"
 #include "shell/frame_presenter.h"
 #include "shell/perf_timer.h"
@@ -52,7 +53,7 @@ class FrameTick : public ::testing::Test {
  protected:
   void SetUp() override {
     presenter.setOffscreen(true);
-    if (presenter.create("test", 640, 480, 32, 16, ignoreEvents, false) != 0) GTEST_SKIP() << "no GL context";
+    if (presenter.create("test", 640, 480, 32, 16, ignoreEvents, false) != 0) GL_UNAVAILABLE("no GL context");
     Sequencer::SceneTable table;
     Sequencer::ClassNames names;
     for (int i = 0; i < Sequencer::SCENE_COUNT; ++i) {

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "gl_test_context.h"
 #include "render/dot_text.h"
 #include "shell/frame_presenter.h"
 
@@ -36,7 +37,7 @@ struct Box {
 TEST(LoadingScreen, TitleAndPercentageLandWhereTheLayoutPutsThem) {
   FramePresenter presenter;
   presenter.setOffscreen(true);
-  if (presenter.create("test", 640, 480, 32, 16, ignoreEvents, false) != 0) GTEST_SKIP() << "no GL context";
+  if (presenter.create("test", 640, 480, 32, 16, ignoreEvents, false) != 0) GL_UNAVAILABLE("no GL context");
   glDisable(GL_DEPTH_TEST);
 
   std::vector<unsigned char> frame(640 * 480 * 4);

@@ -1,6 +1,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include "gl_test_context.h"
 #include "render/picture.h"
 #include "shell/frame_presenter.h"
 #include "shell/perf_timer.h"
@@ -36,7 +37,7 @@ class Presenter : public ::testing::Test {
  protected:
   void SetUp() override {
     presenter.setOffscreen(true);
-    if (presenter.create("test", 640, 480, 32, 16, ignoreEvents, false) != 0) GTEST_SKIP() << "no GL context";
+    if (presenter.create("test", 640, 480, 32, 16, ignoreEvents, false) != 0) GL_UNAVAILABLE("no GL context");
   }
   void TearDown() override { presenter.destroy(); }
   FramePresenter presenter;
@@ -88,7 +89,7 @@ TEST(PresenterWithBars, PictureIsCentredAndTheBarsStayBlack) {
   FramePresenter presenter;
   presenter.setOffscreen(true);
   presenter.setKeepPictureShape(true);
-  if (presenter.create("test", 800, 480, 32, 16, ignoreEvents, false) != 0) GTEST_SKIP() << "no GL context";
+  if (presenter.create("test", 800, 480, 32, 16, ignoreEvents, false) != 0) GL_UNAVAILABLE("no GL context");
   GLint viewport[4];
   glGetIntegerv(GL_VIEWPORT, viewport);
   EXPECT_EQ(viewport[0], 80);
@@ -119,7 +120,7 @@ TEST(PresenterWithBars, PictureIsCentredAndTheBarsStayBlack) {
 TEST(PresenterWithBars, TheShowAsComposedFillsTheDrawableWhateverItsShape) {
   FramePresenter presenter;
   presenter.setOffscreen(true);
-  if (presenter.create("test", 800, 480, 32, 16, ignoreEvents, false) != 0) GTEST_SKIP() << "no GL context";
+  if (presenter.create("test", 800, 480, 32, 16, ignoreEvents, false) != 0) GL_UNAVAILABLE("no GL context");
   GLint viewport[4];
   glGetIntegerv(GL_VIEWPORT, viewport);
   EXPECT_EQ(viewport[0], 0);

@@ -7,13 +7,24 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 namespace testsupport {
 
 // Creates the context on first use and keeps it current for the rest of the
-// test process. Returns false (and the caller should GTEST_SKIP) only when no
-// GL context can be had at all.
+// test process. Returns false only when no GL context can be had at all (the
+// caller then says GL_UNAVAILABLE).
 bool ensureGlContext();
+
+// Whether a missing GL context is a failure: on a CI machine (CI set, and not
+// to "false" or "0") every GL test must run, so that a broken driver turns the
+// run red instead of skipping its tests; elsewhere (a machine without a
+// display) the GL tests are skipped.
+inline bool glIsRequired() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && *ci != '\0' && std::strcmp(ci, "false") != 0 && std::strcmp(ci, "0") != 0;
+}
 
 // Resets the GL state a test may have changed: identity matrices, viewport
 // 640x480, no texture bound, blend/depth/cull/texture off, clear to black.
@@ -24,8 +35,19 @@ std::array<std::uint8_t, 4> readPixel(int x, int y);
 
 }  // namespace testsupport
 
-// Use at the top of a test that needs GL.
+// Ends the test (or the fixture's SetUp) that could not get its GL context:
+// a failure where GL is required, a skip elsewhere.
+#define GL_UNAVAILABLE(why)                                    \
+  do {                                                         \
+    if (::testsupport::glIsRequired()) {                       \
+      GTEST_FAIL() << (why) << " (CI is set: GL is required)"; \
+    } else {                                                   \
+      GTEST_SKIP() << (why);                                   \
+    }                                                          \
+  } while (0)
+
+// Use at the top of a test that needs the shared headless context.
 #define REQUIRE_GL()                                                        \
   do {                                                                      \
-    if (!::testsupport::ensureGlContext()) GTEST_SKIP() << "no GL context"; \
+    if (!::testsupport::ensureGlContext()) GL_UNAVAILABLE("no GL context"); \
   } while (0)

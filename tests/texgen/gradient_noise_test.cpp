@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "case_names.h"
 #include "texgen/gradient_noise.h"
 #include "texgen/texture_canvas.h"
 
@@ -69,12 +70,15 @@ TEST_P(SeededNoise, FractalNoiseSumsOctavesAtDoublingFrequency) {
   EXPECT_DOUBLE_EQ(noise.fractalNoise(x, y, 3), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, SeededNoise, ::testing::Values(1, 155, 1998, 5115));
+INSTANTIATE_TEST_SUITE_P(Seeds, SeededNoise, ::testing::Values(1, 155, 1998, 5115),
+                         [](const ::testing::TestParamInfo<int>& seed) { return "Seed" + std::to_string(seed.param); });
 
 struct DegenerateCase {
   int seed;
   int entry;  // both draws of this entry give rand() % 512 = 256
 };
+
+void PrintTo(const DegenerateCase& c, std::ostream* out) { *out << "seed " << c.seed; }
 
 class DegenerateGradient : public ::testing::TestWithParam<DegenerateCase> {};
 
@@ -98,7 +102,8 @@ TEST_P(DegenerateGradient, BecomesZeroInsteadOfDividingByZero) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, DegenerateGradient,
                          ::testing::Values(DegenerateCase{569, 90}, DegenerateCase{2067, 193},
-                                           DegenerateCase{2540, 255}));
+                                           DegenerateCase{2540, 255}),
+                         testsupport::PrintedName());
 
 // ---- perlinNoise on a canvas ----
 

@@ -1,6 +1,8 @@
 // Pixel access, wrapping, blend operators, fill and create of TextureCanvas.
 #include <gtest/gtest.h>
 
+#include "blend_mode_name.h"
+#include "case_names.h"
 #include "texgen/texture_canvas.h"
 
 namespace {
@@ -16,6 +18,8 @@ struct WrapCase {
   int storedX;  // the pixel that changes
   int storedY;
 };
+
+void PrintTo(const WrapCase& c, std::ostream* out) { *out << "x " << c.x << " y " << c.y; }
 
 class PutPixelWrap : public ::testing::TestWithParam<WrapCase> {};
 
@@ -38,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(Coordinates, PutPixelWrap,
                          ::testing::Values(WrapCase{-1, 0, 255, 0}, WrapCase{256, 0, 0, 0}, WrapCase{0, -1, 0, 255},
                                            WrapCase{0, 256, 0, 0}, WrapCase{-256, -257, 0, 255},
                                            WrapCase{315, 315, 59, 59}, WrapCase{-1000, 1000, 24, 232},
-                                           WrapCase{17, 200, 17, 200}));
+                                           WrapCase{17, 200, 17, 200}),
+                         testsupport::PrintedName());
 
 TEST(PutPixelWrap, NonSquareCanvasWrapsEachAxisByItsOwnSize) {
   TextureCanvas canvas;
@@ -55,6 +60,8 @@ struct BlendCase {
   int value;
   int expected;
 };
+
+void PrintTo(const BlendCase& c, std::ostream* out) { *out << blendModeName(c.op) << " " << c.old << " " << c.value; }
 
 class BlendOperator : public ::testing::TestWithParam<BlendCase> {};
 
@@ -76,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BlendCase{'-', 50, 100, 0}, BlendCase{'-', 100, 40, 60}, BlendCase{'*', 1, 200, 200},
                       BlendCase{'*', 2, 200, 255}, BlendCase{'*', 0, 200, 0}, BlendCase{'*', 200, 0, 0},
                       BlendCase{'*', 3, 5, 15}, BlendCase{'|', 255, 0, 127}, BlendCase{'|', 255, 255, 255},
-                      BlendCase{'|', 10, 21, 15}, BlendCase{'x', 10, 200, 10}, BlendCase{'\0', 10, 200, 10}));
+                      BlendCase{'|', 10, 21, 15}, BlendCase{'x', 10, 200, 10}, BlendCase{'\0', 10, 200, 10}),
+    testsupport::PrintedName());
 
 TEST(PutPixel, IntValueArrivesAsItsLowEightBits) {
   TextureCanvas canvas;

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "blend_mode_name.h"
+#include "case_names.h"
 #include "texgen/texture_canvas.h"
 
 namespace {
@@ -36,6 +38,10 @@ struct GradientCase {
   int expected;
 };
 
+void PrintTo(const GradientCase& c, std::ostream* out) {
+  *out << blendModeName(c.op) << " on " << int{c.background} << " at " << c.x << " " << c.y;
+}
+
 class RadialGradient : public ::testing::TestWithParam<GradientCase> {};
 
 TEST_P(RadialGradient, RadiusMinusDistanceThroughTheBlendOperator) {
@@ -51,16 +57,16 @@ TEST_P(RadialGradient, RadiusMinusDistanceThroughTheBlendOperator) {
   EXPECT_EQ(stored(canvas, c.x, c.y, 2), c.background);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Points, RadialGradient,
-    ::testing::Values(GradientCase{'=', 0, 128, 128, 100}, GradientCase{'=', 0, 29, 128, 1},
-                      GradientCase{'=', 0, 28, 128, 0}, GradientCase{'=', 0, 0, 0, 0},
-                      GradientCase{'=', 0, 128, 60, 32},
-                      // The centre is subtracted twice: 255 - 100 - 100.
-                      GradientCase{'-', 255, 128, 128, 55}, GradientCase{'-', 255, 127, 128, 156},
-                      GradientCase{'-', 255, 0, 0, 255},
-                      // ... and added twice.
-                      GradientCase{'+', 10, 128, 128, 210}, GradientCase{'+', 10, 129, 129, 108}));
+INSTANTIATE_TEST_SUITE_P(Points, RadialGradient,
+                         ::testing::Values(GradientCase{'=', 0, 128, 128, 100}, GradientCase{'=', 0, 29, 128, 1},
+                                           GradientCase{'=', 0, 28, 128, 0}, GradientCase{'=', 0, 0, 0, 0},
+                                           GradientCase{'=', 0, 128, 60, 32},
+                                           // The centre is subtracted twice: 255 - 100 - 100.
+                                           GradientCase{'-', 255, 128, 128, 55}, GradientCase{'-', 255, 127, 128, 156},
+                                           GradientCase{'-', 255, 0, 0, 255},
+                                           // ... and added twice.
+                                           GradientCase{'+', 10, 128, 128, 210}, GradientCase{'+', 10, 129, 129, 108}),
+                         testsupport::PrintedName());
 
 TEST(RadialGradientCentre, SecondWriteUsesTheLowBitsOfTheRadiusUnclamped) {
   TextureCanvas canvas;
@@ -131,6 +137,8 @@ struct DrawCountCase {
   int draws;
 };
 
+void PrintTo(const DrawCountCase& c, std::ostream* out) { *out << "cell " << c.cellSize; }
+
 class ValueNoiseDraws : public ::testing::TestWithParam<DrawCountCase> {};
 
 TEST_P(ValueNoiseDraws, OneDrawPerLatticePoint) {
@@ -146,7 +154,8 @@ TEST_P(ValueNoiseDraws, OneDrawPerLatticePoint) {
 
 INSTANTIATE_TEST_SUITE_P(CellSizes, ValueNoiseDraws,
                          ::testing::Values(DrawCountCase{63, 25}, DrawCountCase{31, 81}, DrawCountCase{23, 144},
-                                           DrawCountCase{15, 324}, DrawCountCase{256, 1}, DrawCountCase{1, 65536}));
+                                           DrawCountCase{15, 324}, DrawCountCase{256, 1}, DrawCountCase{1, 65536}),
+                         testsupport::PrintedName());
 
 TEST(ValueNoise, CellSizeZeroPaintsAndDrawsNothing) {
   RandomSource random;
@@ -241,7 +250,10 @@ TEST_P(LeavesChannelTwo, BlurAndSineWarp) {
   EXPECT_EQ(canvas.channel(), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(StartChannels, LeavesChannelTwo, ::testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(StartChannels, LeavesChannelTwo, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int>& channel) {
+                           return "FromChannel" + std::to_string(channel.param);
+                         });
 
 // ---- sine warp ----
 
@@ -259,6 +271,10 @@ struct WarpCase {
   int sourceX, sourceY;  // ceil rounds a shift of -2.9999 to -2
 };
 
+void PrintTo(const WarpCase& c, std::ostream* out) {
+  *out << (c.ampY != 0 ? "vertical" : "horizontal") << " at " << c.x << " " << c.y;
+}
+
 class SineWarpShift : public ::testing::TestWithParam<WarpCase> {};
 
 TEST_P(SineWarpShift, EachPixelComesFromItsDisplacedWrappedSource) {
@@ -274,14 +290,16 @@ TEST_P(SineWarpShift, EachPixelComesFromItsDisplacedWrappedSource) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    QuarterTurns, SineWarpShift,
-    ::testing::Values(
-        // Vertical displacement: sin(x * 90 degrees) * 3 varies along x.
-        WarpCase{0, 90, 0, 3, 0, 40, 0, 40}, WarpCase{0, 90, 0, 3, 1, 40, 1, 43}, WarpCase{0, 90, 0, 3, 2, 40, 2, 40},
-        WarpCase{0, 90, 0, 3, 3, 40, 3, 38}, WarpCase{0, 90, 0, 3, 1, 254, 1, 1},
-        // Horizontal displacement: sin(y * 90 degrees) * 3 varies along y.
-        WarpCase{90, 0, 3, 0, 40, 1, 43, 1}, WarpCase{90, 0, 3, 0, 40, 3, 38, 3}, WarpCase{90, 0, 3, 0, 0, 3, -2, 3}));
+INSTANTIATE_TEST_SUITE_P(QuarterTurns, SineWarpShift,
+                         ::testing::Values(
+                             // Vertical displacement: sin(x * 90 degrees) * 3 varies along x.
+                             WarpCase{0, 90, 0, 3, 0, 40, 0, 40}, WarpCase{0, 90, 0, 3, 1, 40, 1, 43},
+                             WarpCase{0, 90, 0, 3, 2, 40, 2, 40}, WarpCase{0, 90, 0, 3, 3, 40, 3, 38},
+                             WarpCase{0, 90, 0, 3, 1, 254, 1, 1},
+                             // Horizontal displacement: sin(y * 90 degrees) * 3 varies along y.
+                             WarpCase{90, 0, 3, 0, 40, 1, 43, 1}, WarpCase{90, 0, 3, 0, 40, 3, 38, 3},
+                             WarpCase{90, 0, 3, 0, 0, 3, -2, 3}),
+                         testsupport::PrintedName());
 
 // ---- invert ----
 
@@ -303,6 +321,10 @@ struct HsvShiftCase {
   float dHue, dSat, dVal;
   int expectedR, expectedG, expectedB;
 };
+
+void PrintTo(const HsvShiftCase& c, std::ostream* out) {
+  *out << "rgb " << c.r << " " << c.g << " " << c.b << " hue " << c.dHue << " sat " << c.dSat << " val " << c.dVal;
+}
 
 class AdjustHsv : public ::testing::TestWithParam<HsvShiftCase> {};
 
@@ -336,7 +358,8 @@ INSTANTIATE_TEST_SUITE_P(
         HsvShiftCase{0, 0, 255, 120, 0, 0, 255, 0, 0}, HsvShiftCase{250, 250, 250, 0, 0, 10, 255, 255, 255},
         HsvShiftCase{250, 250, 250, 0, 0, -300, 0, 0, 0},
         // A negative saturation lifts p above v: clamped to 255.
-        HsvShiftCase{200, 100, 100, 0, -1.5f, 0, 200, 255, 255}));
+        HsvShiftCase{200, 100, 100, 0, -1.5f, 0, 200, 255, 255}),
+    testsupport::PrintedName());
 
 TEST(HsvConversion, PrimaryAndSecondaryColours) {
   struct Case {

@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "case_names.h"
 #include "gl_test_context.h"
 #include "texgen/texture_recipe.h"
 
@@ -35,6 +36,8 @@ struct UploadCase {
   GLint minFilter;
   GLint levelOneWidth;  // 0 when there is no mipmap chain
 };
+
+void PrintTo(const UploadCase& c, std::ostream* out) { *out << (c.mipmaps ? "WithMipmaps" : "WithoutMipmaps"); }
 
 class Upload : public ::testing::TestWithParam<UploadCase> {};
 
@@ -80,7 +83,8 @@ TEST_P(Upload, CreatesABoundTextureWithTheCanvasPixelsAndReleasesThem) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, Upload,
                          ::testing::Values(UploadCase{true, GL_LINEAR_MIPMAP_NEAREST, 128},
-                                           UploadCase{false, GL_LINEAR, 0}));
+                                           UploadCase{false, GL_LINEAR, 0}),
+                         testsupport::PrintedName());
 
 TEST(BuildTextures, FillsTheBankWithNineDistinctMipmappedTexturesOfThePaintedPixels) {
   REQUIRE_GL();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "case_names.h"
 #include "gl_test_context.h"
 #include "mipmap_chain.h"
 
@@ -21,6 +22,10 @@ struct ChainCase {
   GLenum format;
   int components;
 };
+
+void PrintTo(const ChainCase& c, std::ostream* out) {
+  *out << c.width << "x" << c.height << (c.components == 4 ? " RGBA" : " RGB");
+}
 
 // Bytes from the program's random source, so every rounding case turns up.
 std::vector<std::uint8_t> noiseImage(int width, int height, int components, std::uint32_t seed) {
@@ -84,6 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, MipmapChainMatchesGlu,
                                            ChainCase{1, 16, GL_RGB, 3}, ChainCase{32, 1, GL_RGBA, 4},
                                            ChainCase{1, 1, GL_RGB, 3}, ChainCase{128, 64, GL_RGB, 3},
                                            ChainCase{3, 5, GL_RGB, 3}, ChainCase{100, 60, GL_RGBA, 4},
-                                           ChainCase{40, 24, GL_RGB, 3}));
+                                           ChainCase{40, 24, GL_RGB, 3}),
+                         testsupport::PrintedName());
 
 }  // namespace

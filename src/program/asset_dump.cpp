@@ -1,4 +1,4 @@
-#include "sequencer/asset_dump.h"
+#include "program/asset_dump.h"
 
 #include <cstdio>
 #include <filesystem>

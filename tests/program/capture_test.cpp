@@ -12,15 +12,16 @@
 #include <memory>
 #include <vector>
 
+#include "gl_test_context.h"
 #include "music/block_renderer.h"
 #include "platform/image_file.h"
 #include "platform/subprocess.h"
 #include "render/picture.h"
 #include "music/xm_song.h"
 #include "platform/resources.h"
-#include "sequencer/capture.h"
-#include "sequencer/offline_music.h"
-#include "sequencer/program.h"
+#include "program/capture.h"
+#include "program/offline_music.h"
+#include "program/program.h"
 #include "sequencer/sequencer.h"
 #include "shell/frame_presenter.h"
 
@@ -110,7 +111,7 @@ TEST(OfflineMusic, AForeignModuleFailsToLoadWithAReason) {
 TEST(CaptureTiming, SceneSwitchLandsOnTheFrameTheBlockRuleGives) {
   FramePresenter presenter;
   presenter.setOffscreen(true);
-  if (presenter.create("test", 640, 480, 32, 16, ignoreEvents, false) != 0) GTEST_SKIP() << "no GL context";
+  if (presenter.create("test", 640, 480, 32, 16, ignoreEvents, false) != 0) GL_UNAVAILABLE("no GL context");
   FrameClock clock;
   OfflineMusic music;
   ASSERT_TRUE(music.load("MODULE"));
@@ -300,7 +301,7 @@ TEST(Capture, BadSizesAreAClearErrorBeforeAnythingRuns) {
 TEST(Capture, TheDrawableIsCheckedAgainstTheAskedSizeAndTheGlsLimits) {
   FramePresenter presenter;
   presenter.setOffscreen(true);
-  if (presenter.create("test", 640, 480, 32, 16, ignoreEvents, false) != 0) GTEST_SKIP() << "no GL context";
+  if (presenter.create("test", 640, 480, 32, 16, ignoreEvents, false) != 0) GL_UNAVAILABLE("no GL context");
   EXPECT_EQ(drawableProblem(640, 480, true), "");
   EXPECT_NE(drawableProblem(800, 600, true).find("the system gave 640x480"), std::string::npos);
   EXPECT_EQ(drawableProblem(800, 600, false), "") << "a live window may get less than it asked for";

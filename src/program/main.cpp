@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "sequencer/asset_dump.h"
-#include "sequencer/capture.h"
-#include "sequencer/command_line.h"
-#include "sequencer/live_show.h"
+#include "program/asset_dump.h"
+#include "program/capture.h"
+#include "program/command_line.h"
+#include "program/live_show.h"
 
 int main(int argc, char** argv) {
   platform::connectConsole();

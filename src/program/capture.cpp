@@ -1,4 +1,4 @@
-#include "sequencer/capture.h"
+#include "program/capture.h"
 
 #include <GL/gl.h>
 
@@ -16,8 +16,8 @@
 #include "platform/image_file.h"
 #include "platform/main_loop.h"
 #include "platform/subprocess.h"
-#include "sequencer/offline_music.h"
-#include "sequencer/program.h"
+#include "program/offline_music.h"
+#include "program/program.h"
 #include "music/wav_file.h"
 
 namespace {

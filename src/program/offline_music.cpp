@@ -1,4 +1,4 @@
-#include "sequencer/offline_music.h"
+#include "program/offline_music.h"
 
 #include <cmath>
 

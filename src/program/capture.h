@@ -4,7 +4,7 @@
 // numbered PNGs plus audio.wav, or piped to ffmpeg for an .mp4 / .mkv file.
 #pragma once
 
-#include "sequencer/command_line.h"
+#include "program/command_line.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,7 +3,7 @@
 // played through the sound device and timed by the high-resolution clock.
 #pragma once
 
-#include "sequencer/command_line.h"
+#include "program/command_line.h"
 
 // Returns the program's exit code: the value of the quit message that ended
 // the loop (0 for Escape or a closed window), 1 when the show could not start;

@@ -1,4 +1,4 @@
-#include "sequencer/live_show.h"
+#include "program/live_show.h"
 
 #include <cstdio>
 #include <memory>
@@ -9,7 +9,7 @@
 #include "platform/events.h"
 #include "platform/main_loop.h"
 #include "platform/window.h"
-#include "sequencer/program.h"
+#include "program/program.h"
 
 namespace {
 
@@ -27,22 +27,6 @@ class LiveMusic : public MusicSource {
  private:
   MusicPlayer player;
 };
-
-Sequencer* runningSequencer = nullptr;
-
-// Escape ends the show; closing the window posts the quit message with exit value 0.
-int windowProc(GlWindow&, const platform::Event& event) {
-  switch (event.type) {
-    case platform::EventType::Close:
-      platform::postQuit(0);
-      return 0;
-    case platform::EventType::KeyDown:
-      if (event.key == platform::KEY_ESCAPE && runningSequencer) runningSequencer->quitRequested = true;
-      return 0;
-    default:
-      return 0;
-  }
-}
 
 void printLine(const std::string& line) {
   std::printf("%s\n", line.c_str());
@@ -68,24 +52,21 @@ class LiveShow {
     } else {
       fullScreen = platform::askYesNo("Tot Ecranul", "Tot Ecranul") != platform::Answer::No;
     }
-    runningSequencer = &program.sequencer;
     // --size and --desktop keep the picture 4:3 with bars; the show as composed
     // lets it fill the window.
     program.presenter.setKeepDesktopMode(options.desktop);
     program.presenter.setKeepPictureShape(options.sizeGiven || options.desktop);
     // Without a context nothing can be drawn: end here instead of running start-up blind.
-    if (program.presenter.create(WINDOW_CAPTION, options.width, options.height, 32, 16, windowProc, fullScreen) !=
-        0) {
+    auto procedure = [this](GlWindow&, const platform::Event& event) { return handleEvent(event); };
+    if (program.presenter.create(WINDOW_CAPTION, options.width, options.height, 32, 16, procedure, fullScreen) != 0) {
       std::string message = std::string("Cannot open the OpenGL window: ") + platform::lastError();
       platform::showError(message.c_str(), "Error");
-      runningSequencer = nullptr;
       exitCode = 1;
       return false;
     }
     if (std::string problem = drawableProblem(options.width, options.height, false); !problem.empty()) {
       program.presenter.destroy();
       platform::showError(("Cannot show the picture: " + problem).c_str(), "Error");
-      runningSequencer = nullptr;
       exitCode = 1;
       return false;
     }
@@ -137,13 +118,28 @@ class LiveShow {
   int finish() {
     program.sequencer.shutDown();
     program.presenter.destroy();
-    runningSequencer = nullptr;
     return exitCode;
   }
 
   int failedExitCode() const { return exitCode; }
 
  private:
+  // The window procedure. Escape asks the sequencer to end the show; closing
+  // the window posts the quit message with exit value 0. The window lives
+  // inside the program this show owns, so it never calls here after finish().
+  int handleEvent(const platform::Event& event) {
+    switch (event.type) {
+      case platform::EventType::Close:
+        platform::postQuit(0);
+        return 0;
+      case platform::EventType::KeyDown:
+        if (event.key == platform::KEY_ESCAPE) program.sequencer.quitRequested = true;
+        return 0;
+      default:
+        return 0;
+    }
+  }
+
   enum class Phase { Loading, Starting, AwaitingSound, Playing };
   static constexpr double SOUND_PATIENCE = 2.0;  // seconds
 

@@ -1,4 +1,4 @@
-#include "sequencer/program.h"
+#include "program/program.h"
 
 #include <GL/gl.h>
 
