@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/files.h"
 #include "sequencer/asset_dump.h"
 #include "sequencer/capture.h"
 #include "sequencer/command_line.h"
@@ -13,7 +14,7 @@
 
 int main(int argc, char** argv) {
   platform::connectConsole();
-  std::vector<std::string> arguments(argv + 1, argv + argc);
+  const std::vector<std::string> arguments = platform::commandLineArguments(argc, argv);
   std::string error;
   auto options = parseCommandLine(arguments, error);
   if (!options) {
