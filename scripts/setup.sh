@@ -27,7 +27,7 @@ case "${1:-}" in
       "${web_packages[@]}" chromium python3
       valgrind clang libclang-rt-dev
       xvfb xdotool
-      googletest wine wine64 pulseaudio pulseaudio-utils
+      googletest wine wine64 pulseaudio pulseaudio-utils icoutils
     )
     ;;
 esac
