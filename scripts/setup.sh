@@ -26,7 +26,7 @@ case "${1:-}" in
       "${windows_packages[@]}"
       "${web_packages[@]}" chromium python3
       valgrind clang libclang-rt-dev
-      xvfb xdotool
+      xvfb xdotool x11-xserver-utils
       googletest wine wine64 pulseaudio pulseaudio-utils icoutils
     )
     ;;
