@@ -69,7 +69,8 @@ class PngDirectorySink : public FrameSink {
   }
 
   bool finish(const std::vector<std::int16_t>& audio, std::string& error) override {
-    return writeStereoWav(platform::fileName(platform::filePath(folder) / "audio.wav"), audio, OfflineMusic::RATE, error);
+    return writeStereoWav(platform::fileName(platform::filePath(folder) / "audio.wav"), audio, OfflineMusic::RATE,
+                          error);
   }
 
  private:
@@ -369,7 +370,8 @@ int runCapture(const ProgramOptions& options) {
     if (std::filesystem::is_directory(platform::filePath(output))) return failWith(output + " is a directory");
     sink = std::make_unique<EncoderSink>(output, options.width, options.height);
   } else {
-    if (std::filesystem::exists(platform::filePath(output)) && !std::filesystem::is_directory(platform::filePath(output))) {
+    const std::filesystem::path outputPath = platform::filePath(output);
+    if (std::filesystem::exists(outputPath) && !std::filesystem::is_directory(outputPath)) {
       return failWith(output + " exists and is not a directory (a video file must end in .mp4 or .mkv)");
     }
     sink = std::make_unique<PngDirectorySink>(output, options.width, options.height);

@@ -69,8 +69,9 @@ TEST(FileNames, RoundTripThroughPaths) {
 }
 
 TEST(FileNames, MissingFilesAndFoldersFailToOpen) {
-  EXPECT_EQ(platform::openFile(platform::fileName(scratch / platform::filePath("нет/файла.bin")), "rb"), nullptr);
-  EXPECT_EQ(platform::openFile(platform::fileName(scratch / platform::filePath("нет/файла.bin")), "wb"), nullptr);
+  const std::string missing = platform::fileName(scratch / platform::filePath("нет/файла.bin"));
+  EXPECT_EQ(platform::openFile(missing, "rb"), nullptr);
+  EXPECT_EQ(platform::openFile(missing, "wb"), nullptr);
 }
 
 // A stream opened as text (as the standard streams are on Windows) and then

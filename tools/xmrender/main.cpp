@@ -183,7 +183,8 @@ int render(const Options& options) {
   // length at the end: the system then reuses its pages instead of freeing
   // them all at the open and allocating them again while writing.
   std::error_code status;
-  const bool overwrite = !standardOutput && std::filesystem::is_regular_file(platform::filePath(options.output), status);
+  const bool overwrite =
+      !standardOutput && std::filesystem::is_regular_file(platform::filePath(options.output), status);
   std::FILE* output = standardOutput ? stdout : platform::openFile(options.output, overwrite ? "r+b" : "wb");
   if (standardOutput) platform::useBinaryMode(stdout);
   if (!output) return fail("cannot write " + options.output + ": " + systemError());
@@ -231,7 +232,8 @@ int render(const Options& options) {
   }
   if (ok && overwrite) {
     // What was longer than this render goes.
-    std::filesystem::resize_file(platform::filePath(options.output), 44 + static_cast<std::uintmax_t>(written) * 4, status);
+    std::filesystem::resize_file(platform::filePath(options.output), 44 + static_cast<std::uintmax_t>(written) * 4,
+                                 status);
     if (status) {
       std::error_code ignored;
       std::filesystem::remove(platform::filePath(options.output), ignored);

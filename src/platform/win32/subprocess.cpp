@@ -89,8 +89,8 @@ OwnedHandle errorOutput(const std::string& errorLogPath, std::string& error) {
   if (!errorLogPath.empty()) {
     // Shared for deletion too: the program removes the log once the child is
     // done, and a helper of the system's may still hold an inherited copy.
-    OwnedHandle log(CreateFileW(wideText(errorLogPath).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, &attributes,
-                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    OwnedHandle log(CreateFileW(wideText(errorLogPath).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                &attributes, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!log) error = systemError(("cannot create " + errorLogPath).c_str());
     return log;
   }
