@@ -28,8 +28,8 @@ case "${1:-}" in
       "${windows_packages[@]}"
       "${web_packages[@]}" chromium python3
       valgrind clang libclang-rt-dev
-      xvfb xdotool
-      googletest wine wine64 pulseaudio pulseaudio-utils
+      xvfb xdotool x11-xserver-utils
+      googletest wine wine64 pulseaudio pulseaudio-utils icoutils
       sox  # scripts/content-measure.sh
       clang-format  # .clang-format, the house style
     )

@@ -36,6 +36,13 @@ LRESULT CALLBACK windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     case WM_KEYDOWN:
       // Keys reach the program as events from pollEvent; no default processing.
       return 0;
+    case WM_ACTIVATEAPP: {
+      // The focus went to another program, or came back from one.
+      auto* window = reinterpret_cast<NativeWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+      if (window && wParam) returnToDisplayMode(window);
+      if (window && !wParam) leaveDisplayMode(window);
+      return 0;
+    }
     default:
       return DefWindowProcA(hwnd, message, wParam, lParam);
   }

@@ -46,8 +46,9 @@ bool initVideo(bool allowOffscreen) {
   windowClass.style = CS_VREDRAW | CS_HREDRAW | CS_OWNDC;
   windowClass.lpfnWndProc = windowProcedure;
   windowClass.hInstance = instance;
-  // The name as a string finds no icon: the desktop shows its default one.
-  windowClass.hIcon = LoadIconA(nullptr, "IDI_APPLICATION");
+  // The program's own icon (resource 1), the system's default without one.
+  windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(1));
+  if (!windowClass.hIcon) windowClass.hIcon = LoadIconA(nullptr, MAKEINTRESOURCEA(32512));  // IDI_APPLICATION
   windowClass.lpszClassName = WINDOW_CLASS;  // no cursor, background brush or menu
   if (!RegisterClassA(&windowClass)) {
     noteFailure("RegisterClassA");
@@ -147,7 +148,7 @@ void deleteContext(NativeContext* context) {
   if (context) wglDeleteContext(reinterpret_cast<HGLRC>(context));
 }
 
-bool switchDisplayMode(NativeWindow*, int width, int height, int bits) {
+bool switchDisplayMode(NativeWindow* window, int width, int height, int bits) {
   // The mode record up to the display frequency and the ICM fields (148
   // bytes), the layout every Windows version reads.
   DEVMODEA mode;
@@ -157,11 +158,38 @@ bool switchDisplayMode(NativeWindow*, int width, int height, int bits) {
   mode.dmPelsWidth = static_cast<DWORD>(width);
   mode.dmPelsHeight = static_cast<DWORD>(height);
   mode.dmBitsPerPel = static_cast<DWORD>(bits);
-  return ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL;
+  if (ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN) != DISP_CHANGE_SUCCESSFUL) return false;
+  window->mode = mode;
+  window->modeSwitched = true;
+  window->modeGivenBack = false;
+  return true;
 }
 
 // The registry's mode, in windowed mode too: whatever this process changed is undone.
-void restoreDisplayMode(NativeWindow*) { ChangeDisplaySettingsA(nullptr, 0); }
+void restoreDisplayMode(NativeWindow* window) {
+  if (window) window->modeSwitched = false;  // the window's last focus changes leave the mode alone
+  ChangeDisplaySettingsA(nullptr, 0);
+}
+
+// Another program took the focus: the desktop gets its own mode back and the
+// show goes on behind it, minimised to the task bar.
+void leaveDisplayMode(NativeWindow* window) {
+  if (!window->modeSwitched || window->modeGivenBack) return;
+  window->modeGivenBack = true;
+  ChangeDisplaySettingsA(nullptr, 0);
+  ShowWindow(window->hwnd, SW_MINIMIZE);
+}
+
+// The focus is back (the task bar, Alt+Tab): the show's mode again, and the
+// window restored over the whole of it.
+void returnToDisplayMode(NativeWindow* window) {
+  if (!window->modeSwitched || !window->modeGivenBack) return;
+  window->modeGivenBack = false;
+  ChangeDisplaySettingsA(&window->mode, CDS_FULLSCREEN);
+  ShowWindow(window->hwnd, SW_RESTORE);
+  SetWindowPos(window->hwnd, HWND_TOP, 0, 0, static_cast<int>(window->mode.dmPelsWidth),
+               static_cast<int>(window->mode.dmPelsHeight), SWP_SHOWWINDOW);
+}
 
 // The window was opened as a pop-up of the desktop's size at (0, 0): it only
 // has to sit above the taskbar. The display mode is not touched.
