@@ -66,8 +66,7 @@ class Mixer {
   static void convertBlock(std::int16_t* out, const float* in, int frames);
 
   // Whether this build and this processor can run `kernel`; the mixer starts
-  // with the fastest one available (the portable one in sanitizer builds,
-  // where only plain loads are checked).
+  // with the fastest one available.
   static bool kernelAvailable(MixKernel kernel);
   // False (and no change) for a kernel that is not available.
   bool useKernel(MixKernel kernel);
