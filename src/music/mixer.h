@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "music/song_position.h"
+
 struct XmSample;
 
 constexpr int VOICE_SLOT_COUNT = 64;  // channel k drives slots k and k + 32
@@ -52,7 +54,7 @@ enum class MixKernel {
 
 class Mixer {
  public:
-  explicit Mixer(int rate = 44100);
+  explicit Mixer(int rate = OUTPUT_RATE);
 
   // Zeroes every slot: own index, step 1.0, no sample.
   void reset();

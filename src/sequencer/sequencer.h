@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "sequencer/music_source.h"
+#include "music/music_source.h"
 #include "sequencer/scene.h"
 
 class FramePresenter;

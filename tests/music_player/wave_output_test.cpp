@@ -28,6 +28,10 @@ TEST_P(BlockLayoutAtRate, BlocksAreTwentyMillisecondsRoundedToFourFrames) {
   EXPECT_EQ(layout.ringBlocks, GetParam().expected.ringBlocks);
 }
 
+TEST(BlockLayout, TheProgramsRateGivesTheSharedBlockLength) {
+  EXPECT_EQ(blockLayout(OUTPUT_RATE).blockFrames, OUTPUT_BLOCK_FRAMES);
+}
+
 INSTANTIATE_TEST_SUITE_P(Rates, BlockLayoutAtRate,
                          ::testing::Values(LayoutCase{44100, {884, 88400, 100}},  // not 882
                                            LayoutCase{48000, {960, 96000, 100}},
@@ -223,7 +227,8 @@ TEST_F(WaveOutputTest, ReaderOnAnotherThreadNeverHearsPastTheDeviceDuringRefills
   for (int move = 0; block + 99 < 16000; ++move) {
     block += STRIDES[move % 5];
     deviceBlock.store(block, std::memory_order_release);
-    ASSERT_TRUE(device.moveTo((static_cast<std::uint64_t>(block) * BLOCK + static_cast<std::uint64_t>(move % 7) * 100) * 4));
+    const std::uint64_t frame = static_cast<std::uint64_t>(block) * BLOCK + static_cast<std::uint64_t>(move % 7) * 100;
+    ASSERT_TRUE(device.moveTo(frame * 4));
   }
   done.store(true, std::memory_order_release);
   reader.join();
