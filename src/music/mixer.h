@@ -75,7 +75,7 @@ class Mixer {
   MixKernel kernel() const { return kernelInUse; }
 
   int rate() const { return outputRate; }
-  int rampLength() const { return rampFrames; }  // rate * 128 / 44100 frames
+  int rampLength() const { return rampFrames; }  // rate * 128 / OUTPUT_RATE frames
   VoiceSlot& slot(int index) { return voiceSlots[static_cast<std::size_t>(index)]; }
   const VoiceSlot& slot(int index) const { return voiceSlots[static_cast<std::size_t>(index)]; }
 

@@ -123,7 +123,7 @@ struct XmSample {
 struct XmInstrument {
   int sampleCount = 0;  // 0..16
   // Slots at and after sampleCount point at emptySample.
-  std::array<XmSample*, 16> samples{};
+  std::array<const XmSample*, 16> samples{};
   std::array<std::uint8_t, 96> sampleMap{};  // sample slot per note 0..95
   std::array<EnvelopePoint, 12> volumeEnvelope{};
   std::array<EnvelopePoint, 12> panEnvelope{};
