@@ -401,6 +401,28 @@ INSTANTIATE_TEST_SUITE_P(
         LongPlayCase{"NoLoopOddStepAboveOne", loopNone, 0, 1, 0x00000001}),
     fixtures::CaseName());
 
+// The last frames of a sample without loop, whose data is a block of exactly
+// its size: every loop's reads, the AVX2 loop's 16-frame windows included,
+// stay inside it up to the last frame (the sanitizer build checks each read).
+TEST(MixKernels, ReadsStayInsideTheDataUpToTheLastFrame) {
+  for (MixKernel kernel : availableKernels()) {
+    for (double step : {0.0022675, 0.5, 1.0, 1.7, 2.0}) {
+      for (std::uint32_t start : {0u, 20u, 31u, 38u}) {
+        SCOPED_TRACE(::testing::Message() << kernelName(kernel) << " step " << step << " from frame " << start);
+        XmSample sample = rampSample(40);
+        ASSERT_EQ(sample.data.capacity(), sample.data.size());
+        Mixer mixer;
+        ASSERT_TRUE(mixer.useKernel(kernel));
+        VoiceSlot& voice = startSteady(mixer, sample, step);
+        voice.position = start;
+        std::vector<float> out = mix(mixer, 20000);
+        EXPECT_EQ(voice.sample, nullptr) << "the sample did not end";
+        for (float value : out) ASSERT_TRUE(value >= 0.0f && value <= 39.0f) << value;
+      }
+    }
+  }
+}
+
 struct ConvertCase {
   float in;
   std::int16_t out;
