@@ -8,10 +8,19 @@
 #include <vector>
 
 #include "music/replay.h"
+#include "music/song_position.h"
 
-struct SongPosition {
-  int order = 0;
-  int row = 0;
+// What the live output thread asks of a song (music/player/wave_output.h).
+// Between the output's playSong and stopSong only its thread calls it.
+class BlockSource {
+ public:
+  virtual ~BlockSource() = default;
+  // Back to order 0, row 0: replay state, tempo and voices as at the start.
+  virtual void reset() = 0;
+  // Mixes the next `frames` frames as interleaved 16-bit stereo (first sample
+  // left) and returns the order and row (each 0..255) reached at the end of
+  // them. Ticks fall on exact frames whatever the block boundaries.
+  virtual SongPosition renderBlock(std::int16_t* interleavedStereo, int frames) = 0;
 };
 
 // What the observer learns about each tick, right after it ran.
@@ -22,18 +31,19 @@ struct TickEvent {
   int row = 0;
 };
 
-class BlockRenderer {
+class BlockRenderer : public BlockSource {
  public:
-  explicit BlockRenderer(XmSong& song, int rate = 44100);
+  // The song must outlive the renderer; it is only read.
+  explicit BlockRenderer(const XmSong& song, int rate = OUTPUT_RATE);
 
   // Playback start: the replay reset (position, speed, tempo, channels, voices)
   // and the frame counter back to 0.
-  void reset();
+  void reset() override;
 
   // Mixes `frames` interleaved stereo frames (left first) of the song: runs a
   // tick whenever samplesPerTick frames have passed, mixes between ticks and
   // converts to 16-bit once. Returns the order and row reached at the end.
-  SongPosition renderBlock(std::int16_t* interleavedStereo, int frames);
+  SongPosition renderBlock(std::int16_t* interleavedStereo, int frames) override;
   // The same into floats (units of 16-bit values, unclipped); the buffer is
   // overwritten.
   SongPosition renderBlock(float* interleavedStereo, int frames);
@@ -43,11 +53,12 @@ class BlockRenderer {
 
   std::int64_t framesRendered() const { return frameCounter; }
   XmReplay& replay() { return player; }
-  XmSong& song() { return player.song(); }
+  const XmSong& song() const { return player.song(); }
 
  private:
   XmReplay player;
   std::vector<float> mixBuffer;
   std::int64_t frameCounter = 0;
+  int framesToNextTick = 0;  // output frames left until the next tick runs
   std::function<void(const TickEvent&)> tickObserver;
 };

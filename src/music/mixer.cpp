@@ -140,8 +140,9 @@ constexpr int RUN_FRAMES = 256;
 
 }  // namespace
 
+// A ramp is 128 frames at the program's rate (about 3 ms), as long at any other rate.
 Mixer::Mixer(int rate)
-    : outputRate(rate), rampFrames(rate * 128 / 44100 > 0 ? rate * 128 / 44100 : 1),
+    : outputRate(rate), rampFrames(rate * 128 / OUTPUT_RATE > 0 ? rate * 128 / OUTPUT_RATE : 1),
       rampInverse(1.0f / static_cast<float>(rampFrames)),
       mixFrames(static_cast<MixFramesFunction>(mixFramesPortable)),
       rampChains(chainFloats() * (VOICE_SLOT_COUNT + 1)) {

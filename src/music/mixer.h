@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "music/song_position.h"
+
 struct XmSample;
 
 constexpr int VOICE_SLOT_COUNT = 64;  // channel k drives slots k and k + 32
@@ -52,7 +54,7 @@ enum class MixKernel {
 
 class Mixer {
  public:
-  explicit Mixer(int rate = 44100);
+  explicit Mixer(int rate = OUTPUT_RATE);
 
   // Zeroes every slot: own index, step 1.0, no sample.
   void reset();
@@ -66,15 +68,14 @@ class Mixer {
   static void convertBlock(std::int16_t* out, const float* in, int frames);
 
   // Whether this build and this processor can run `kernel`; the mixer starts
-  // with the fastest one available (the portable one in sanitizer builds,
-  // where only plain loads are checked).
+  // with the fastest one available.
   static bool kernelAvailable(MixKernel kernel);
   // False (and no change) for a kernel that is not available.
   bool useKernel(MixKernel kernel);
   MixKernel kernel() const { return kernelInUse; }
 
   int rate() const { return outputRate; }
-  int rampLength() const { return rampFrames; }  // rate * 128 / 44100 frames
+  int rampLength() const { return rampFrames; }  // rate * 128 / OUTPUT_RATE frames
   VoiceSlot& slot(int index) { return voiceSlots[static_cast<std::size_t>(index)]; }
   const VoiceSlot& slot(int index) const { return voiceSlots[static_cast<std::size_t>(index)]; }
 

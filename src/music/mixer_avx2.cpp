@@ -1,6 +1,6 @@
 #include "music/mixer_avx2.h"
 
-#if (defined(__x86_64__) || defined(__i386__)) && !defined(TE_SANITIZE_BUILD)
+#if defined(__x86_64__) || defined(__i386__)
 
 #include <immintrin.h>
 

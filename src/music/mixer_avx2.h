@@ -9,8 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// True when this build has the loop and the processor (and system) run AVX2.
-// False in sanitizer builds, which check the portable loop's plain loads.
+// True when this build has the loop (x86) and the processor (and system) run AVX2.
 bool mixFramesAvx2Available();
 
 // Mixes the leading frames of `frames` as MixFramesFunction (mixer.h)

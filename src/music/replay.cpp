@@ -27,12 +27,21 @@ void advanceVibrato(XmChannel& channel) {
   channel.vibratoPos = static_cast<std::int8_t>(position);
 }
 
+// 2 pi / 128, rounded as written: a vibrato or tremolo position runs -32..31,
+// and twice this per step makes those 64 steps one turn of the sine. The
+// magnitude only, 0..256: the sign comes from the position's half.
+constexpr double TWO_PI_OVER_128 = 0.049087375;
+
 int sineWaveform(int position) {
-  return static_cast<int>(std::fabs(maths::sin(static_cast<double>(position) * 2.0 * 0.049087375) * 256.0));
+  return static_cast<int>(std::fabs(maths::sin(static_cast<double>(position) * 2.0 * TWO_PI_OVER_128) * 256.0));
 }
 
+// 2 pi / 256 as a float: an automatic vibrato position runs 0..255, one turn.
+// Signed, -64..64.
+constexpr float TWO_PI_OVER_256 = 0.0245436877f;
+
 int autoVibratoSine(int position) {
-  return static_cast<int>(maths::sin(static_cast<double>(position) * static_cast<double>(0.0245436877f)) * 64.0);
+  return static_cast<int>(maths::sin(static_cast<double>(position) * static_cast<double>(TWO_PI_OVER_256)) * 64.0);
 }
 
 // The sine values above for every position the replay keeps (a vibrato
@@ -69,19 +78,23 @@ int waveform(int shape, int position) {
 
 }  // namespace
 
-XmReplay::XmReplay(XmSong& song, int rate) : playing(song), voices(rate) { reset(); }
+XmReplay::XmReplay(const XmSong& song, int rate) : playing(song), voices(rate) { reset(); }
 
 void XmReplay::reset() {
-  playing.globalVolume = playing.defaultGlobalVolume;
-  playing.nextOrder = NO_POSITION;
-  playing.nextRow = NO_POSITION;
-  playing.speed = playing.defaultSpeed;
-  playing.row = 0;
-  playing.order = 0;
-  playing.samplesToNextTick = 0;
-  playing.tick = 0;
-  playing.patternDelayTicks = 0;
+  playState.globalVolume = playing.defaultGlobalVolume;
+  playState.nextOrder = NO_POSITION;
+  playState.nextRow = NO_POSITION;
+  playState.speed = playing.defaultSpeed;
+  playState.row = 0;
+  playState.order = 0;
+  playState.tick = 0;
+  playState.patternDelayTicks = 0;
   setBpm(playing.defaultBpm);
+  const std::size_t instrumentCount = std::min<std::size_t>(playing.instruments.size(), 128);
+  finetunes.assign(instrumentCount * 16, 0);
+  for (std::size_t i = 0; i < instrumentCount; ++i)
+    for (std::size_t slot = 0; slot < 16; ++slot)
+      if (const XmSample* sample = playing.instruments[i].samples[slot]) finetunes[i * 16 + slot] = sample->finetune;
   for (int k = 0; k < CHANNEL_COUNT; ++k) {
     channels[static_cast<std::size_t>(k)] = XmChannel{};
     channels[static_cast<std::size_t>(k)].voice = k;
@@ -95,6 +108,9 @@ void XmReplay::reset() {
 int XmReplay::framesPerTick(int bpm, int rate) {
   // A tempo below 1 (only a broken header gives one) plays at 1 BPM.
   if (bpm < 1) bpm = 1;
+  // A tick lasts 2.5 / bpm seconds (20 ms at 125 BPM): 1000 / (bpm * 0.4) ms,
+  // times rate / 1000. The factors 0.4 and 0.001 are floats widened to double,
+  // whose last bits decide the truncation at some tempos.
   double frames = 1000.0 / (static_cast<double>(bpm) * static_cast<double>(0.4f)) * static_cast<double>(rate) *
                   static_cast<double>(0.001f);
   int result = static_cast<int>(frames);
@@ -102,57 +118,58 @@ int XmReplay::framesPerTick(int bpm, int rate) {
 }
 
 void XmReplay::setBpm(int bpm) {
-  playing.bpm = bpm;
-  playing.samplesPerTick = framesPerTick(bpm, rate());
+  playState.bpm = bpm;
+  playState.samplesPerTick = framesPerTick(bpm, rate());
 }
 
 void XmReplay::processTick() {
-  XmSong& song = playing;
-  if (song.tick == 0) {
-    if (song.nextOrder >= 0) song.order = song.nextOrder;
-    if (song.nextRow >= 0) song.row = song.nextRow;
+  const XmSong& song = playing;
+  if (playState.tick == 0) {
+    if (playState.nextOrder >= 0) playState.order = playState.nextOrder;
+    if (playState.nextRow >= 0) playState.row = playState.nextRow;
     // A break or loop to a row the pattern does not have plays it from row 0.
-    if (song.row >= song.patternAt(song.order).rows) song.row = 0;
+    if (playState.row >= song.patternAt(playState.order).rows) playState.row = 0;
     startRow();
-    if (song.nextRow == NO_POSITION) {
-      song.nextRow = song.row + 1;
-      if (song.nextRow >= song.patternAt(song.order).rows) {
-        song.nextOrder = song.order + 1;
-        if (song.nextOrder >= song.songLength) song.nextOrder = song.restartPosition;
-        song.nextRow = 0;
+    if (playState.nextRow == NO_POSITION) {
+      playState.nextRow = playState.row + 1;
+      if (playState.nextRow >= song.patternAt(playState.order).rows) {
+        playState.nextOrder = playState.order + 1;
+        if (playState.nextOrder >= song.songLength) playState.nextOrder = song.restartPosition;
+        playState.nextRow = 0;
       }
     }
   } else {
     continueRow();
   }
-  song.tick += 1;
-  if (song.tick >= song.speed + song.patternDelayTicks) {
-    song.patternDelayTicks = 0;
-    song.tick = 0;
+  playState.tick += 1;
+  if (playState.tick >= playState.speed + playState.patternDelayTicks) {
+    playState.patternDelayTicks = 0;
+    playState.tick = 0;
   }
 }
 
 XmReplay::Lookup XmReplay::lookupInstrument(const XmChannel& channel) const {
-  if (channel.instrument >= playing.instrumentCount) return {&emptyInstrument, &emptySample};
+  if (channel.instrument >= playing.instrumentCount) return {&emptyInstrument, &emptySample, -1};
   const XmInstrument& instrument = playing.instruments[channel.instrument];
   // channel.note is 0..95: the loader keeps cell notes within 1..96.
   std::uint8_t slot = instrument.sampleMap[channel.note % 96];
-  XmSample* sample = slot < 16 ? instrument.samples[slot] : &emptySample;
-  return {&instrument, sample ? sample : &emptySample};
+  const XmSample* sample = slot < 16 ? instrument.samples[slot] : nullptr;
+  if (!sample || sample == &emptySample) return {&instrument, &emptySample, -1};
+  return {&instrument, sample, channel.instrument * 16 + slot};
 }
 
 void XmReplay::startRow() {
-  XmSong& song = playing;
-  song.nextOrder = NO_POSITION;
-  song.nextRow = NO_POSITION;
+  const XmSong& song = playing;
+  playState.nextOrder = NO_POSITION;
+  playState.nextRow = NO_POSITION;
   jumpInRow = false;
-  rowPattern = &song.patternAt(song.order);
-  rowIndex = song.row;
+  rowPattern = &song.patternAt(playState.order);
+  rowIndex = playState.row;
   const int count = std::min<int>(song.channelCount, CHANNEL_COUNT);
   for (int k = 0; k < count; ++k) {
     XmChannel& channel = channels[static_cast<std::size_t>(k)];
     const XmCell& cell = song.cellAt(*rowPattern, rowIndex, k);
-    const bool porta = cell.effect == 3 || cell.effect == 5;
+    const bool porta = cell.hasEffect(Effect::TonePortamento) || cell.hasEffect(Effect::TonePortamentoVolumeSlide);
     const bool hasNote = cell.note != 0 && cell.note != 255;
     if (cell.instrument != 0 && !porta) channel.instrument = static_cast<std::uint8_t>(cell.instrument - 1);
     if (hasNote && !porta) channel.note = static_cast<std::uint8_t>(cell.note - 1);
@@ -160,13 +177,15 @@ void XmReplay::startRow() {
     channel.rowStartVolume = channel.volume;
     channel.rowStartPeriod = channel.period;
     channel.rowStartPan = channel.pan;
-    if (channel.lastEffect == 7 && cell.effect != 7) channel.volume += channel.volumeDelta;
+    // A tremolo that ends leaves the volume where its last tick put it.
+    constexpr auto TREMOLO = static_cast<std::uint8_t>(Effect::Tremolo);
+    if (channel.lastEffect == TREMOLO && !cell.hasEffect(Effect::Tremolo)) channel.volume += channel.volumeDelta;
     channel.lastEffect = cell.effect;
     channel.volumeDelta = 0;
     channel.flags = 0;
     if (hasNote) {
       channel.realNote = static_cast<std::uint8_t>((cell.note + lookup.sample->relativeNote - 1) & 0xFF);
-      channel.notePeriod = notePeriodOf(channel.realNote, lookup.sample->finetune);
+      channel.notePeriod = notePeriodOf(channel.realNote, finetuneOf(lookup));
       if (!porta) channel.period = channel.notePeriod;
       channel.flags = startNote;
     }
@@ -174,20 +193,17 @@ void XmReplay::startRow() {
     channel.flags |= updateFrequency | updateVolume;
     if (cell.instrument != 0) resetChannelForNote(channel, *lookup.sample);
     if (cell.volume != 0) volumeColumnRow(channel, cell.volume);
-    if (cell.note == 255 || cell.effect == 20) channel.keyOff = 1;
+    if (cell.note == 255 || cell.hasEffect(Effect::KeyOff)) channel.keyOff = 1;
 
     const XmInstrument& instrument = *lookup.instrument;
     if (instrument.volumeType & 1) {
       if (!channel.volumeEnv.done)
-        stepEnvelope(channel.volumeEnv, instrument.volumeEnvelope, instrument.volumePointCount,
-                     instrument.volumeSustain, instrument.volumeLoopStart, instrument.volumeLoopEnd,
-                     instrument.volumeType, updateVolume, channel);
+        stepEnvelope(channel.volumeEnv, EnvelopeShape::volumeOf(instrument), updateVolume, channel);
     } else if (channel.keyOff) {
       channel.volumeEnv.output = 0;  // a released note without volume envelope is silent
     }
     if ((instrument.panType & 1) && !channel.panEnv.done)
-      stepEnvelope(channel.panEnv, instrument.panEnvelope, instrument.panPointCount, instrument.panSustain,
-                   instrument.panLoopStart, instrument.panLoopEnd, instrument.panType, updatePan, channel);
+      stepEnvelope(channel.panEnv, EnvelopeShape::panOf(instrument), updatePan, channel);
     if (channel.keyOff) {
       channel.fadeout = std::max(0, channel.fadeout - instrument.fadeout);
       channel.flags |= updateVolume;
@@ -199,8 +215,8 @@ void XmReplay::startRow() {
 }
 
 void XmReplay::continueRow() {
-  XmSong& song = playing;
-  if (!rowPattern) rowPattern = &song.patternAt(song.order);
+  const XmSong& song = playing;
+  if (!rowPattern) rowPattern = &song.patternAt(playState.order);
   const int count = std::min<int>(song.channelCount, CHANNEL_COUNT);
   for (int k = 0; k < count; ++k) {
     XmChannel& channel = channels[static_cast<std::size_t>(k)];
@@ -210,12 +226,9 @@ void XmReplay::continueRow() {
     channel.periodDelta = 0;
     channel.flags = 0;
     if ((instrument.volumeType & 1) && !channel.volumeEnv.done)
-      stepEnvelope(channel.volumeEnv, instrument.volumeEnvelope, instrument.volumePointCount,
-                   instrument.volumeSustain, instrument.volumeLoopStart, instrument.volumeLoopEnd,
-                   instrument.volumeType, updateVolume, channel);
+      stepEnvelope(channel.volumeEnv, EnvelopeShape::volumeOf(instrument), updateVolume, channel);
     if ((instrument.panType & 1) && !channel.panEnv.done)
-      stepEnvelope(channel.panEnv, instrument.panEnvelope, instrument.panPointCount, instrument.panSustain,
-                   instrument.panLoopStart, instrument.panLoopEnd, instrument.panType, updatePan, channel);
+      stepEnvelope(channel.panEnv, EnvelopeShape::panOf(instrument), updatePan, channel);
     if (channel.keyOff) {
       channel.fadeout = std::max(0, channel.fadeout - instrument.fadeout);
       channel.flags |= updateVolume;
@@ -234,6 +247,8 @@ double XmReplay::linearFrequency(int pitch) {
   const std::size_t slot = static_cast<std::uint32_t>(pitch) % FREQUENCY_SLOTS;
   if (frequencyCache.pitches[slot] != pitch) {
     frequencyCache.pitches[slot] = pitch;
+    // 8363 Hz at pitch 0 (C-4, period 4608), doubling every 768 pitch units
+    // (12 notes of 64): the factor is 1 / 768 as a float.
     frequencyCache.frequencies[slot] =
         std::trunc(8363.0 * maths::exp2(static_cast<double>(pitch) * static_cast<double>(0.00130208337f)));
   }
@@ -241,6 +256,10 @@ double XmReplay::linearFrequency(int pitch) {
 }
 
 int XmReplay::amigaPeriod(int note, int finetune) {
+  // The Amiga table's period of note k: 13.375 * 2^11 = 27392 at note 0
+  // (C-0), halving every octave; the factor is 1 / 12 (semitones an octave)
+  // as a float. A finetune (-128..127, 128 units a semitone) moves linearly
+  // towards the next period up or down.
   auto period = [](int k) {
     return static_cast<int>(13.375 * maths::exp2(static_cast<double>(132 - k) * static_cast<double>(0.0833333358f)));
   };
@@ -249,7 +268,18 @@ int XmReplay::amigaPeriod(int note, int finetune) {
   return base + (period(note - 1) - base) * (-finetune) / 128;
 }
 
+int XmReplay::finetuneOf(const Lookup& lookup) const {
+  return lookup.finetuneIndex >= 0 ? finetunes[static_cast<std::size_t>(lookup.finetuneIndex)] : lookup.sample->finetune;
+}
+
+int XmReplay::sampleFinetune(int instrument, int slot) const {
+  const std::size_t index = static_cast<std::size_t>(instrument) * 16 + static_cast<std::size_t>(slot);
+  return instrument >= 0 && slot >= 0 && slot < 16 && index < finetunes.size() ? finetunes[index] : 0;
+}
+
 int XmReplay::notePeriodOf(int note, int finetune) const {
+  // The linear table: 64 period units a semitone from 7680 at note 0 (C-0);
+  // a finetune unit is 1/128 semitone, half a period unit.
   if (playing.linearFrequencies()) return 7680 - note * 64 - finetune / 2;
   return amigaPeriod(note, finetune);
 }
@@ -273,10 +303,25 @@ void XmReplay::resetChannelForNote(XmChannel& channel, const XmSample& sample) {
   channel.flags |= updateVolume | updatePan;
 }
 
-void XmReplay::stepEnvelope(EnvelopeState& envelope, const std::array<EnvelopePoint, 12>& points, int count,
-                            int sustain, int loopStart, int loopEnd, int type, std::uint8_t updateBit,
+EnvelopeShape EnvelopeShape::volumeOf(const XmInstrument& instrument) {
+  return {&instrument.volumeEnvelope, instrument.volumePointCount, instrument.volumeSustain,
+          instrument.volumeLoopStart, instrument.volumeLoopEnd, instrument.volumeType};
+}
+
+EnvelopeShape EnvelopeShape::panOf(const XmInstrument& instrument) {
+  return {&instrument.panEnvelope, instrument.panPointCount, instrument.panSustain, instrument.panLoopStart,
+          instrument.panLoopEnd, instrument.panType};
+}
+
+void XmReplay::stepEnvelope(EnvelopeState& envelope, const EnvelopeShape& shape, std::uint8_t updateBit,
                             XmChannel& channel) {
   // The loader keeps count <= 12 and the sustain and loop indices below count.
+  const std::array<EnvelopePoint, 12>& points = *shape.points;
+  const int count = shape.count;
+  const int sustain = shape.sustain;
+  const int loopStart = shape.loopStart;
+  const int loopEnd = shape.loopEnd;
+  const int type = shape.type;
   if (envelope.point < count && envelope.tick == points[static_cast<std::size_t>(envelope.point)].x) {
     if ((type & 4) && envelope.point == loopEnd) {
       envelope.point = loopStart;
@@ -364,8 +409,11 @@ void XmReplay::updateVoice(XmChannel& channel, const XmSample& sample) {
   }
 
   if (channel.flags & updateVolume) {
+    // volume 0..64 (more from effect C) * envelope 0..64 * fadeout 0..65536 *
+    // global volume 0..64 is at most 2^34 at full volume; times 255 and over
+    // 2^35 gives the slot's 0..127.
     std::int64_t product = static_cast<std::int64_t>(channel.volume + channel.volumeDelta) *
-                           clampInt(channel.volumeEnv.output, 0, 64) * channel.fadeout * playing.globalVolume * 255;
+                           clampInt(channel.volumeEnv.output, 0, 64) * channel.fadeout * playState.globalVolume * 255;
     int volume = static_cast<int>(product >> 35);  // floor: the product is never negative
     if (volume < 0) volume = 0;
     voice->volume = volume;
@@ -376,6 +424,8 @@ void XmReplay::updateVoice(XmChannel& channel, const XmSample& sample) {
   if (channel.flags & updatePan) {
     // Any envelope output and any channel panning (the volume column moves it
     // without limit) give a panning of 0..255; 64 bits hold every product.
+    // The envelope (0..64, 32 centre) moves the panning by up to its distance
+    // from the nearer edge: reach is that distance / 32 per envelope unit.
     const std::int64_t centred = channel.pan;
     const std::int64_t reach = (128 - (centred > 128 ? centred - 128 : 128 - centred)) / 32;
     const std::int64_t moved = centred + reach * (static_cast<std::int64_t>(channel.panEnv.output) - 32);
@@ -388,14 +438,18 @@ void XmReplay::updateVoice(XmChannel& channel, const XmSample& sample) {
   if (channel.flags & updateFrequency) {
     double frequency;
     if (playing.linearFrequencies()) {
+      // Pitch 0 is period 4608, C-4, at 8363 Hz (see linearFrequency).
       frequency = linearFrequency(4608 - channel.period + channel.periodDelta);
     } else {
+      // The Amiga table: the clock constant over the period (period 1712,
+      // C-4, gives 8362 Hz).
       frequency = static_cast<double>(14317056 / (channel.period + channel.periodDelta));
     }
     // Periods far out of range (runaway slides, odd notes) are held to what
     // 32-bit arithmetic can step through.
     if (!(frequency < 2147483647.0)) frequency = 2147483647.0;
     std::uint64_t rate = static_cast<std::uint64_t>(voices.rate());
+    // 100 Hz is the lowest pitch played: the mixer's bounds are tested from there.
     std::uint64_t f = frequency < 100.0 ? 100 : static_cast<std::uint64_t>(frequency);
     voice->stepInteger = static_cast<std::uint32_t>(f / rate);
     voice->stepFraction = static_cast<std::uint32_t>(((f % rate) << 32) / rate);
@@ -412,30 +466,30 @@ void XmReplay::volumeColumnRow(XmChannel& channel, std::uint8_t v) {
     channel.flags |= updateVolume;
     return;
   }
-  switch (v >> 4) {
-    case 0x6: case 0x8:
+  switch (static_cast<VolumeColumn>(v >> 4)) {
+    case VolumeColumn::SlideDown: case VolumeColumn::FineSlideDown:
       channel.volume = std::max(0, channel.volume - x);
       channel.flags |= updateVolume;
       break;
-    case 0x7: case 0x9:
+    case VolumeColumn::SlideUp: case VolumeColumn::FineSlideUp:
       channel.volume = std::min(64, channel.volume + x);
       channel.flags |= updateVolume;
       break;
-    case 0xA: channel.vibratoSpeed = static_cast<std::uint8_t>(x); break;
-    case 0xB: channel.vibratoDepth = static_cast<std::uint8_t>(x); break;
-    case 0xC:
+    case VolumeColumn::VibratoSpeed: channel.vibratoSpeed = static_cast<std::uint8_t>(x); break;
+    case VolumeColumn::Vibrato: channel.vibratoDepth = static_cast<std::uint8_t>(x); break;
+    case VolumeColumn::SetPanning:
       channel.pan = x * 16;
       channel.flags |= updatePan;
       break;
-    case 0xD:
+    case VolumeColumn::PanningSlideLeft:
       channel.pan -= x;
       channel.flags |= updatePan;
       break;
-    case 0xE:
+    case VolumeColumn::PanningSlideRight:
       channel.pan += x;
       channel.flags |= updatePan;
       break;
-    case 0xF:
+    case VolumeColumn::TonePortamento:
       if (x != 0) channel.portaSpeed = static_cast<std::uint8_t>(x * 16);
       channel.portaTarget = channel.notePeriod;
       channel.flags &= static_cast<std::uint8_t>(~startNote);
@@ -446,76 +500,76 @@ void XmReplay::volumeColumnRow(XmChannel& channel, std::uint8_t v) {
 
 void XmReplay::volumeColumnTick(XmChannel& channel, std::uint8_t v) {
   const int x = v & 15;
-  switch (v >> 4) {
-    case 0x6:
+  switch (static_cast<VolumeColumn>(v >> 4)) {
+    case VolumeColumn::SlideDown:
       channel.volume = std::max(0, channel.volume - x);
       channel.flags |= updateVolume;
       break;
-    case 0x7:
+    case VolumeColumn::SlideUp:
       channel.volume = std::min(64, channel.volume + x);
       channel.flags |= updateVolume;
       break;
-    case 0xB:
+    case VolumeColumn::Vibrato:
       channel.vibratoDepth = static_cast<std::uint8_t>(x);
       vibrato(channel);
       advanceVibrato(channel);
       break;
-    case 0xD:
+    case VolumeColumn::PanningSlideLeft:
       channel.pan -= x;
       channel.flags |= updatePan;
       break;
-    case 0xE:
+    case VolumeColumn::PanningSlideRight:
       channel.pan += x;
       channel.flags |= updatePan;
       break;
-    case 0xF: tonePortamento(channel); break;
+    case VolumeColumn::TonePortamento: tonePortamento(channel); break;
     default: break;
   }
 }
 
 
 void XmReplay::effectRow(XmChannel& channel, const XmCell& cell, const Lookup& lookup) {
-  XmSong& song = playing;
+  const XmSong& song = playing;
   const int param = cell.param;
   const int px = param >> 4;
   const int py = param & 15;
-  switch (cell.effect) {
-    case 1:
+  switch (static_cast<Effect>(cell.effect)) {
+    case Effect::PortamentoUp:
       if (param) channel.portaUpMemory = static_cast<std::uint8_t>(param);
       break;
-    case 2:
+    case Effect::PortamentoDown:
       if (param) channel.portaDownMemory = static_cast<std::uint8_t>(param);
       break;
-    case 3:
+    case Effect::TonePortamento:
       if (param) channel.portaSpeed = static_cast<std::uint8_t>(param);
       channel.portaTarget = channel.notePeriod;
       channel.flags &= static_cast<std::uint8_t>(~(startNote | updateFrequency));
       break;
-    case 4:
+    case Effect::Vibrato:
       if (px) channel.vibratoSpeed = static_cast<std::uint8_t>(px);
       if (py) channel.vibratoDepth = static_cast<std::uint8_t>(py);
       vibrato(channel);
       break;
-    case 5:
+    case Effect::TonePortamentoVolumeSlide:
       channel.portaTarget = channel.notePeriod;
       if (param) channel.volumeSlideMemory = static_cast<std::uint8_t>(param);
       channel.flags &= static_cast<std::uint8_t>(~(startNote | updateFrequency));
       break;
-    case 6:
+    case Effect::VibratoVolumeSlide:
       if (param) channel.volumeSlideMemory = static_cast<std::uint8_t>(param);
       vibrato(channel);
       break;
-    case 7:
+    case Effect::Tremolo:
       if (px) channel.tremoloSpeed = static_cast<std::uint8_t>(px);
       if (py) channel.tremoloDepth = static_cast<std::uint8_t>(py);
       break;
-    case 8:
+    case Effect::SetPanning:
       channel.pan = param;
       channel.flags |= updatePan;
       break;
-    case 9: {
+    case Effect::SampleOffset: {
       if (param) channel.sampleOffsetMemory = param;
-      std::uint32_t offset = static_cast<std::uint32_t>(channel.sampleOffsetMemory) * 256;
+      std::uint32_t offset = static_cast<std::uint32_t>(channel.sampleOffsetMemory) * 256;  // frames
       VoiceSlot& voice = voices.slot(channel.voice);
       if (offset < lookup.sample->loopEnd()) {
         voice.startOffset = offset;
@@ -529,109 +583,113 @@ void XmReplay::effectRow(XmChannel& channel, const XmCell& cell, const Lookup& l
       }
       break;
     }
-    case 10:
+    case Effect::VolumeSlide:
       if (param) channel.volumeSlideMemory = static_cast<std::uint8_t>(param);
       break;
-    case 11:
-      song.nextRow = 0;
-      song.nextOrder = param < song.songLength ? param : 0;
+    case Effect::PositionJump:
+      playState.nextRow = 0;
+      playState.nextOrder = param < song.songLength ? param : 0;
       jumpInRow = true;
       break;
-    case 12:
+    case Effect::SetVolume:
       channel.volume = param;
       channel.flags |= updateVolume;
       break;
-    case 13:
-      song.nextRow = px * 10 + py;
-      if (song.nextRow > 63) song.nextRow = 0;
-      if (!jumpInRow) song.nextOrder = song.order + 1;
-      if (song.nextOrder >= song.songLength) song.nextOrder = 0;
+    case Effect::PatternBreak:
+      playState.nextRow = px * 10 + py;  // the parameter's digits are decimal
+      if (playState.nextRow > 63) playState.nextRow = 0;
+      if (!jumpInRow) playState.nextOrder = playState.order + 1;
+      if (playState.nextOrder >= song.songLength) playState.nextOrder = 0;
       break;
-    case 14:
-      switch (px) {
-        case 1:
+    case Effect::Extended:
+      switch (static_cast<ExtendedEffect>(px)) {
+        case ExtendedEffect::FinePortamentoUp:
           if (py) channel.finePortaUpMemory = static_cast<std::uint8_t>(py);
           channel.period -= channel.finePortaUpMemory * 4;
           break;
-        case 2:
+        case ExtendedEffect::FinePortamentoDown:
           if (py) channel.finePortaDownMemory = static_cast<std::uint8_t>(py);
           channel.period += channel.finePortaDownMemory * 4;
           break;
-        case 4: channel.waveControl = static_cast<std::uint8_t>((channel.waveControl & 0xF0) | py); break;
-        case 5:
-          // The shared empty sample is never written.
-          if (lookup.sample != &emptySample) lookup.sample->finetune = static_cast<std::int8_t>(py);
+        case ExtendedEffect::VibratoControl:
+          channel.waveControl = static_cast<std::uint8_t>((channel.waveControl & 0xF0) | py);
           break;
-        case 6:
+        case ExtendedEffect::SetFinetune:
+          // The shared empty sample is never written.
+          if (lookup.finetuneIndex >= 0) finetunes[static_cast<std::size_t>(lookup.finetuneIndex)] = static_cast<std::int8_t>(py);
+          break;
+        case ExtendedEffect::PatternLoop:
           if (py == 0) {
-            channel.loopRow = song.row;
+            channel.loopRow = playState.row;
           } else {
             if (channel.loopCount == 0) channel.loopCount = py;
             else channel.loopCount -= 1;
             // A loop row this pattern does not have (marked in a longer one)
             // loops from row 0.
-            if (channel.loopCount != 0) song.row = (channel.loopRow < rowPattern->rows ? channel.loopRow : 0) - 1;
+            if (channel.loopCount != 0) playState.row = (channel.loopRow < rowPattern->rows ? channel.loopRow : 0) - 1;
           }
           break;
-        case 7: channel.waveControl = static_cast<std::uint8_t>((channel.waveControl & 0x0F) | (py << 4)); break;
-        case 8:
+        case ExtendedEffect::TremoloControl:
+          channel.waveControl = static_cast<std::uint8_t>((channel.waveControl & 0x0F) | (py << 4));
+          break;
+        case ExtendedEffect::SetPanning:
           channel.pan = py * 16;
           channel.flags |= updatePan;
           break;
-        case 0xA:
+        case ExtendedEffect::FineVolumeUp:
           if (py) channel.fineVolumeMemory = static_cast<std::uint8_t>(py);
           channel.volume = std::min(64, channel.volume + channel.fineVolumeMemory);
           channel.flags |= updateVolume;
           break;
-        case 0xB:
+        case ExtendedEffect::FineVolumeDown:
           if (py) channel.fineVolumeMemory = static_cast<std::uint8_t>(py);
           channel.volume = std::max(0, channel.volume - channel.fineVolumeMemory);
           channel.flags |= updateVolume;
           break;
-        case 0xD:
+        case ExtendedEffect::NoteDelay:
           channel.volume = channel.rowStartVolume;
           channel.period = channel.rowStartPeriod;
           channel.pan = channel.rowStartPan;
-          channel.flags &= 0xF0;
+          channel.flags &= 0xF0;  // no pending update (the four flags are the low bits)
           break;
-        case 0xE: song.patternDelayTicks = song.speed * py; break;
+        case ExtendedEffect::PatternDelay: playState.patternDelayTicks = playState.speed * py; break;
         default: break;
       }
       break;
-    case 15:
-      if (param < 32) song.speed = param;
+    case Effect::SetSpeedOrTempo:
+      if (param < 32) playState.speed = param;
       else setBpm(param);
       break;
-    case 16:
-      song.globalVolume = std::min(param, 64);
+    case Effect::SetGlobalVolume:
+      playState.globalVolume = std::min(param, 64);
       channel.flags |= updateVolume;
       break;
-    case 17:
-      if (param) song.globalVolumeSlideMemory = static_cast<std::uint8_t>(param);
+    case Effect::GlobalVolumeSlide:
+      if (param) playState.globalVolumeSlideMemory = static_cast<std::uint8_t>(param);
       break;
-    case 21:
+    case Effect::SetEnvelopePosition:
       if (lookup.instrument->volumeType & 1) setEnvelopePosition(channel, *lookup.instrument, param);
       break;
-    case 25:
+    case Effect::PanningSlide:
       if (param) {
         channel.panSlideMemory = static_cast<std::uint8_t>(param);
         channel.flags |= updatePan;
       }
       break;
-    case 27:
+    case Effect::MultiRetrigger:
       if (param) {
         channel.retrigVolumeOp = static_cast<std::uint8_t>(px);
         channel.retrigInterval = static_cast<std::uint8_t>(py);
       }
       break;
-    case 29:
+    case Effect::Tremor:
       if (param) {
         channel.tremorOn = static_cast<std::uint8_t>(px + 1);
         channel.tremorOff = static_cast<std::uint8_t>(py + 1);
       }
       tremor(channel);
       break;
-    case 33:
+    case Effect::ExtraFinePortamento:
       if (px == 1) {
         if (py) channel.extraFinePortaUpMemory = static_cast<std::uint8_t>(py);
         channel.period -= channel.extraFinePortaUpMemory;
@@ -645,93 +703,93 @@ void XmReplay::effectRow(XmChannel& channel, const XmCell& cell, const Lookup& l
 }
 
 void XmReplay::effectTick(XmChannel& channel, const XmCell& cell, const Lookup& lookup) {
-  XmSong& song = playing;
+  const XmSong& song = playing;
   const int param = cell.param;
   const int px = param >> 4;
   const int py = param & 15;
-  switch (cell.effect) {
-    case 0:
+  switch (static_cast<Effect>(cell.effect)) {
+    case Effect::Arpeggio:
       if (param) {
-        int phase = song.tick % 3;
+        int phase = playState.tick % 3;
         int offset = phase == 0 ? 0 : (phase == 1 ? px : py);
         if (song.linearFrequencies()) {
           channel.periodDelta = offset * 64;
         } else {
-          int finetune = lookup.sample->finetune;
+          int finetune = finetuneOf(lookup);
           channel.periodDelta = amigaPeriod(channel.realNote + offset, finetune) - amigaPeriod(channel.realNote, finetune);
         }
         channel.flags |= updateFrequency;
       }
       break;
-    case 1:
+    case Effect::PortamentoUp:
       channel.period -= channel.portaUpMemory * 4;
-      if (channel.period < 56) channel.period = 56;
+      if (channel.period < 56) channel.period = 56;  // the highest pitch a slide reaches
       channel.flags |= updateFrequency;
       break;
-    case 2:
+    case Effect::PortamentoDown:
       channel.period += channel.portaDownMemory * 4;
       channel.flags |= updateFrequency;
       break;
-    case 3:
+    case Effect::TonePortamento:
       channel.periodDelta = 0;
       tonePortamento(channel);
       break;
-    case 4:
+    case Effect::Vibrato:
       vibrato(channel);
       advanceVibrato(channel);
       break;
-    case 5:
+    case Effect::TonePortamentoVolumeSlide:
       channel.periodDelta = 0;
       tonePortamento(channel);
       volumeSlide(channel);
       break;
-    case 6:
+    case Effect::VibratoVolumeSlide:
       vibrato(channel);
       advanceVibrato(channel);
       volumeSlide(channel);
       break;
-    case 7: tremolo(channel); break;
-    case 10: volumeSlide(channel); break;
-    case 14:
-      switch (px) {
-        case 9:
-          if (py && song.tick % py == 0) channel.flags |= startNote | updateFrequency | updateVolume;
+    case Effect::Tremolo: tremolo(channel); break;
+    case Effect::VolumeSlide: volumeSlide(channel); break;
+    case Effect::Extended:
+      switch (static_cast<ExtendedEffect>(px)) {
+        case ExtendedEffect::Retrigger:
+          if (py && playState.tick % py == 0) channel.flags |= startNote | updateFrequency | updateVolume;
           break;
-        case 0xC:
-          if (song.tick == py) {
+        case ExtendedEffect::NoteCut:
+          if (playState.tick == py) {
             channel.volume = 0;
             channel.flags |= updateVolume;
           }
           break;
-        case 0xD:
-          if (song.tick == py) {
+        case ExtendedEffect::NoteDelay:
+          if (playState.tick == py) {
             resetChannelForNote(channel, *lookup.sample);
             channel.period = channel.notePeriod;
             channel.flags |= updateFrequency;
             if (cell.volume != 0) volumeColumnRow(channel, cell.volume);
             channel.flags |= startNote;
           } else {
-            channel.flags &= 0xF0;
+            channel.flags &= 0xF0;  // no pending update (the four flags are the low bits)
           }
           break;
         default: break;
       }
       break;
-    case 17: {
-      int m = song.globalVolumeSlideMemory;
-      if (m >> 4) song.globalVolume = std::min(64, song.globalVolume + (m >> 4));
-      else if (m & 15) song.globalVolume = std::max(0, song.globalVolume - (m & 15));
+    case Effect::GlobalVolumeSlide: {
+      int m = playState.globalVolumeSlideMemory;
+      if (m >> 4) playState.globalVolume = std::min(64, playState.globalVolume + (m >> 4));
+      else if (m & 15) playState.globalVolume = std::max(0, playState.globalVolume - (m & 15));
       break;
     }
-    case 25: {
+    case Effect::PanningSlide: {
       int m = channel.panSlideMemory;
       if (m >> 4) channel.pan = std::min(255, channel.pan + (m >> 4));
       else if (m & 15) channel.pan = std::max(0, channel.pan - (m & 15));
       channel.flags |= updatePan;
       break;
     }
-    case 27:
-      if (channel.retrigInterval != 0 && song.tick % channel.retrigInterval == 0) {
+    case Effect::MultiRetrigger:
+      if (channel.retrigInterval != 0 && playState.tick % channel.retrigInterval == 0) {
         int volume = channel.volume;
         switch (channel.retrigVolumeOp) {
           case 1: volume -= 1; break;
@@ -757,7 +815,7 @@ void XmReplay::effectTick(XmChannel& channel, const XmCell& cell, const Lookup& 
         channel.flags |= startNote;
       }
       break;
-    case 29: tremor(channel); break;
+    case Effect::Tremor: tremor(channel); break;
     default: break;
   }
 }

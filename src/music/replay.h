@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "music/mixer.h"
 #include "music/xm_song.h"
@@ -16,6 +17,17 @@ struct EnvelopeState {
   int output = 0;   // value >> 16, 0..64
   int step = 0;     // 16.16 change per tick
   std::uint8_t done = 0;  // 1 after the last point
+};
+
+// One of an instrument's two envelopes, as the replay steps through it.
+struct EnvelopeShape {
+  const std::array<EnvelopePoint, 12>* points = nullptr;
+  int count = 0;  // points in use, 0..12
+  int sustain = 0, loopStart = 0, loopEnd = 0;  // point indices below count
+  int type = 0;  // bit 0 on, bit 1 sustain, bit 2 loop
+
+  static EnvelopeShape volumeOf(const XmInstrument& instrument);
+  static EnvelopeShape panOf(const XmInstrument& instrument);
 };
 
 // Pending voice updates, raised during a tick and consumed by updateVoice.
@@ -67,9 +79,26 @@ struct XmChannel {
   int rowStartVolume = 0, rowStartPeriod = 0, rowStartPan = 0;
 };
 
+// Where the replay is and how fast it goes: written by the XmReplay that
+// owns it (its reset, ticks and effects) on the thread that renders.
+struct XmPlayState {
+  int samplesPerTick = 0;  // output frames per tick
+  int globalVolume = 0;    // 0..64
+  std::uint8_t globalVolumeSlideMemory = 0;
+  int tick = 0;   // of the row, 0 .. speed + patternDelayTicks - 1
+  int speed = 0;  // ticks per row
+  int bpm = 0;
+  int row = 0;    // the row started last (a pattern loop may rewind it during its row start)
+  int order = 0;  // 0 .. songLength - 1
+  int patternDelayTicks = 0;
+  int nextRow = -1;  // where the next row start goes; -1: not decided yet
+  int nextOrder = -1;
+};
+
 class XmReplay {
  public:
-  explicit XmReplay(XmSong& song, int rate = 44100);
+  // The song must outlive the replay; the replay never writes it.
+  explicit XmReplay(const XmSong& song, int rate = OUTPUT_RATE);
 
   // Playback start: global volume, position, speed and tempo from the song's
   // defaults, channels zeroed (channel k on slot k), voice slots silent.
@@ -86,7 +115,13 @@ class XmReplay {
   int notePeriodOf(int note, int finetune) const;
   static int amigaPeriod(int note, int finetune);
 
-  XmSong& song() { return playing; }
+  const XmSong& song() const { return playing; }
+  const XmPlayState& state() const { return playState; }
+  XmPlayState& state() { return playState; }  // for tests that start mid-song
+  // The finetune a note on sample `slot` of instrument `instrument` (both
+  // 0-based) gets: the sample's own until an E5y effect sets another, which
+  // stays for every later note on that sample until reset.
+  int sampleFinetune(int instrument, int slot) const;
   Mixer& mixer() { return voices; }
   const XmChannel& channel(int k) const { return channels[static_cast<std::size_t>(k)]; }
   int rate() const { return voices.rate(); }
@@ -96,15 +131,18 @@ class XmReplay {
  private:
   struct Lookup {
     const XmInstrument* instrument;
-    XmSample* sample;
+    const XmSample* sample;
+    int finetuneIndex;  // into finetunes; -1 for the shared empty sample
   };
 
   void startRow();
   void continueRow();
   Lookup lookupInstrument(const XmChannel& channel) const;
+  int finetuneOf(const Lookup& lookup) const;
   void resetChannelForNote(XmChannel& channel, const XmSample& sample);
-  void stepEnvelope(EnvelopeState& envelope, const std::array<EnvelopePoint, 12>& points, int count, int sustain,
-                    int loopStart, int loopEnd, int type, std::uint8_t updateBit, XmChannel& channel);
+  // One tick of `envelope` along `shape`; raises updateBit (updateVolume or
+  // updatePan) on the channel.
+  void stepEnvelope(EnvelopeState& envelope, const EnvelopeShape& shape, std::uint8_t updateBit, XmChannel& channel);
   void applyAutoVibrato(XmChannel& channel, const XmInstrument& instrument);
   void updateVoice(XmChannel& channel, const XmSample& sample);
 
@@ -133,7 +171,11 @@ class XmReplay {
     }
   };
 
-  XmSong& playing;
+  const XmSong& playing;
+  XmPlayState playState;
+  // Per sample (instrument * 16 + slot): the loaded finetune until an E5y
+  // effect sets another.
+  std::vector<std::int8_t> finetunes;
   Mixer voices;
   FrequencyCache frequencyCache;
   std::array<XmChannel, CHANNEL_COUNT> channels{};

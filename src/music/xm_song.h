@@ -21,12 +21,74 @@ constexpr std::uint8_t loopPingPong = 4;
 // one frame past the loop end (which the loader fills) without a bound test.
 constexpr std::uint32_t SAMPLE_PADDING_FRAMES = 8;
 
+// The effect numbers a cell holds (the tracker's letters after 9: A = 10, ...).
+// Numbers without a name here play as no effect.
+enum class Effect : std::uint8_t {
+  Arpeggio = 0,                   // 0xy: note, note + x, note + y semitones on ticks 0, 1, 2, 0, ...
+  PortamentoUp = 1,               // 1xx
+  PortamentoDown = 2,             // 2xx
+  TonePortamento = 3,             // 3xx: slide to the cell's note, which does not start
+  Vibrato = 4,                    // 4xy: speed x, depth y
+  TonePortamentoVolumeSlide = 5,  // 5xy: 3 going on, and A with xy
+  VibratoVolumeSlide = 6,         // 6xy: 4 going on, and A with xy
+  Tremolo = 7,                    // 7xy: speed x, depth y
+  SetPanning = 8,                 // 8xx
+  SampleOffset = 9,               // 9xx: the note starts at frame xx * 256
+  VolumeSlide = 10,               // Axy: up x or down y a tick
+  PositionJump = 11,              // Bxx: on to order xx
+  SetVolume = 12,                 // Cxx
+  PatternBreak = 13,              // Dxy: on to row 10 * x + y of the next order
+  Extended = 14,                  // Exy: ExtendedEffect x with parameter y
+  SetSpeedOrTempo = 15,           // Fxx: below 32 ticks per row, else BPM
+  SetGlobalVolume = 16,           // Gxx
+  GlobalVolumeSlide = 17,         // Hxy
+  KeyOff = 20,                    // Kxx
+  SetEnvelopePosition = 21,       // Lxx: the volume envelope's tick
+  PanningSlide = 25,              // Pxy: right x or left y a tick
+  MultiRetrigger = 27,            // Rxy: volume change x, retrigger every y ticks
+  Tremor = 29,                    // Txy: on x + 1 ticks, off y + 1 ticks
+  ExtraFinePortamento = 33,       // X1y up, X2y down, by y (a quarter of E1y / E2y)
+};
+
+// The high digit of an Exy effect.
+enum class ExtendedEffect : std::uint8_t {
+  FinePortamentoUp = 0x1,
+  FinePortamentoDown = 0x2,
+  VibratoControl = 0x4,  // waveform: 0 sine, 1 ramp, 2 and 3 square; 4 and up: no reset on a note
+  SetFinetune = 0x5,
+  PatternLoop = 0x6,     // E60 marks the row, E6y loops back to it y times
+  TremoloControl = 0x7,  // as VibratoControl
+  SetPanning = 0x8,      // coarse: y * 16
+  Retrigger = 0x9,       // every y ticks
+  FineVolumeUp = 0xA,
+  FineVolumeDown = 0xB,
+  NoteCut = 0xC,         // volume 0 on tick y
+  NoteDelay = 0xD,       // the row's note starts on tick y
+  PatternDelay = 0xE,    // the row lasts y rows more
+};
+
+// The high digit of a volume-column byte; 0x10..0x50 sets the volume 0..64.
+enum class VolumeColumn : std::uint8_t {
+  SlideDown = 0x6,
+  SlideUp = 0x7,
+  FineSlideDown = 0x8,
+  FineSlideUp = 0x9,
+  VibratoSpeed = 0xA,
+  Vibrato = 0xB,  // with depth x
+  SetPanning = 0xC,
+  PanningSlideLeft = 0xD,
+  PanningSlideRight = 0xE,
+  TonePortamento = 0xF,
+};
+
 struct XmCell {
   std::uint8_t note = 0;        // 0 none; 1..96 a note (1 = C-0); 255 key-off
   std::uint8_t instrument = 0;  // 0 none; 1..128 (1-based)
   std::uint8_t volume = 0;      // volume-column byte
-  std::uint8_t effect = 0;      // 0..35
+  std::uint8_t effect = 0;      // 0..35, see Effect
   std::uint8_t param = 0;
+
+  bool hasEffect(Effect named) const { return effect == static_cast<std::uint8_t>(named); }
 };
 
 struct XmPattern {
@@ -61,7 +123,7 @@ struct XmSample {
 struct XmInstrument {
   int sampleCount = 0;  // 0..16
   // Slots at and after sampleCount point at emptySample.
-  std::array<XmSample*, 16> samples{};
+  std::array<const XmSample*, 16> samples{};
   std::array<std::uint8_t, 96> sampleMap{};  // sample slot per note 0..95
   std::array<EnvelopePoint, 12> volumeEnvelope{};
   std::array<EnvelopePoint, 12> panEnvelope{};
@@ -82,13 +144,12 @@ struct XmInstrument {
 extern XmInstrument emptyInstrument;
 extern XmSample emptySample;
 
-// The song and its replay position and tempo. The position fields are written
-// by the one player that plays the song; a song is played by one player at a time.
+// The song as loaded: written by the loader only, then read (never written)
+// by any number of replays (music/replay.h), which keep their position,
+// tempo and effect settings in records of their own.
 struct XmSong {
   std::vector<XmPattern> patterns;
   std::vector<XmInstrument> instruments;
-  int samplesToNextTick = 0;  // output frames left until the next tick
-  int samplesPerTick = 0;     // output frames per tick
   std::int16_t songLength = 0;       // orders played, 1..256
   std::int16_t restartPosition = 0;  // order after the last one, below songLength
   std::int16_t channelCount = 0;     // 0..32
@@ -100,16 +161,6 @@ struct XmSong {
   std::int16_t defaultBpm = 0;
   std::array<std::uint8_t, 256> orderTable{};
   std::uint8_t defaultGlobalVolume = 64;
-  int globalVolume = 0;  // 0..64
-  std::uint8_t globalVolumeSlideMemory = 0;
-  int tick = 0;
-  int speed = 0;
-  int bpm = 0;
-  int row = 0;
-  int order = 0;
-  int patternDelayTicks = 0;
-  int nextRow = -1;
-  int nextOrder = -1;
 
   bool linearFrequencies() const { return (flags & 1) != 0; }
   // The pattern that order `orderIndex` plays.

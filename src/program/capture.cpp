@@ -69,8 +69,7 @@ class PngDirectorySink : public FrameSink {
   }
 
   bool finish(const std::vector<std::int16_t>& audio, std::string& error) override {
-    return writeStereoWav(platform::fileName(platform::filePath(folder) / "audio.wav"), audio, OfflineMusic::RATE,
-                          error);
+    return writeStereoWav(platform::fileName(platform::filePath(folder) / "audio.wav"), audio, OUTPUT_RATE, error);
   }
 
  private:
@@ -121,7 +120,7 @@ class EncoderSink : public FrameSink {
       keepLog = true;
       return false;
     }
-    if (!writeStereoWav(audioPath, audio, OfflineMusic::RATE, error)) return false;
+    if (!writeStereoWav(audioPath, audio, OUTPUT_RATE, error)) return false;
     const std::vector<std::string> arguments = {
         "ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-i", videoPath, "-i", audioPath,
         "-map", "0:v", "-map", "1:a", "-c:v", "copy", "-c:a", "aac", "-b:a", "192k", output};
@@ -292,7 +291,7 @@ class CaptureRun : public std::enable_shared_from_this<CaptureRun> {
     std::vector<std::int16_t> audio;
     const int fps = options.fps;
     if (!failed && firstWritten >= 0) {
-      auto sampleAt = [fps](long frameIndex) { return frameIndex * OfflineMusic::RATE / fps; };
+      auto sampleAt = [fps](long frameIndex) { return frameIndex * OUTPUT_RATE / fps; };
       long begin = sampleAt(firstWritten);
       long end = sampleAt(lastWritten + 1);
       audio.assign(static_cast<std::size_t>(end - begin) * 2, 0);

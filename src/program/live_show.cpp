@@ -13,20 +13,6 @@
 
 namespace {
 
-// The sequencer's view of the sound-card player.
-class LiveMusic : public MusicSource {
- public:
-  bool init() override { return player.init(); }
-  bool load(const char* name) override { return player.load(name); }
-  void play() override { player.play(); }
-  void stop() override { player.stop(); }
-  int order() override { return player.order(); }
-  int row() override { return player.row(); }
-  bool heard() { return player.heard(); }
-
- private:
-  MusicPlayer player;
-};
 
 void printLine(const std::string& line) {
   std::printf("%s\n", line.c_str());
@@ -144,7 +130,7 @@ class LiveShow {
   static constexpr double SOUND_PATIENCE = 2.0;  // seconds
 
   ProgramOptions options;
-  LiveMusic music;
+  MusicPlayer music;
   PerfTimer timer;
   Program program;
   Phase phase = Phase::Loading;

@@ -18,7 +18,7 @@ OfflineMusic::~OfflineMusic() = default;
 bool OfflineMusic::load(const char* name) {
   engine->song = loadSong(platform::findResource(name), &error);
   if (!engine->song) return false;
-  engine->renderer = std::make_unique<BlockRenderer>(*engine->song, RATE);
+  engine->renderer = std::make_unique<BlockRenderer>(*engine->song, OUTPUT_RATE);
   return true;
 }
 
@@ -36,12 +36,12 @@ void OfflineMusic::advanceTo(double seconds) {
   now = seconds;
   if (!playing) return;
   // The block being heard at this time, as the live ring plays them from time 0.
-  auto heardBlock = static_cast<std::size_t>(std::floor(seconds * RATE / BLOCK_FRAMES));
+  auto heardBlock = static_cast<std::size_t>(std::floor(seconds * OUTPUT_RATE / OUTPUT_BLOCK_FRAMES));
   while (blockPositions.size() <= heardBlock) {
     std::size_t offset = sound.size();
-    sound.resize(offset + BLOCK_FRAMES * 2);
-    SongPosition end = engine->renderer->renderBlock(sound.data() + offset, BLOCK_FRAMES);
-    blockPositions.push_back({end.order, end.row});
+    sound.resize(offset + OUTPUT_BLOCK_FRAMES * 2);
+    SongPosition end = engine->renderer->renderBlock(sound.data() + offset, OUTPUT_BLOCK_FRAMES);
+    blockPositions.push_back(end);
   }
   heard = blockPositions[heardBlock];
 }
@@ -51,7 +51,7 @@ void OfflineMusic::stop() {
   playing = false;
   hasStopped = true;
   // The sound ends at the moment of the stop; the position stays the last one heard.
-  auto endFrame = static_cast<std::size_t>(std::floor(now * RATE));
+  auto endFrame = static_cast<std::size_t>(std::floor(now * OUTPUT_RATE));
   if (sound.size() > endFrame * 2) sound.resize(endFrame * 2);
 }
 

@@ -1,7 +1,8 @@
 // The music of an offline capture: the same engine and block renderer as
 // live play, run in step with the frame clock instead of a sound device.
 // order() and row() report, for show time t, what the live player reports
-// then: the position recorded at the end of block floor(t * 44100 / 884),
+// then: the position recorded at the end of block
+// floor(t * OUTPUT_RATE / OUTPUT_BLOCK_FRAMES),
 // the block being heard. The mixed sound is kept for the capture's audio track.
 #pragma once
 
@@ -10,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "sequencer/music_source.h"
+#include "music/music_source.h"
 #include "shell/perf_timer.h"
 
 // The capture's clock: the driver sets the time of frame k (k / fps) before
@@ -24,9 +25,6 @@ class FrameClock : public ShowClock {
 
 class OfflineMusic : public MusicSource {
  public:
-  static constexpr int RATE = 44100;
-  static constexpr int BLOCK_FRAMES = 884;  // one output block, as the live ring uses
-
   OfflineMusic();
   ~OfflineMusic() override;
 
@@ -49,12 +47,8 @@ class OfflineMusic : public MusicSource {
   struct Engine;
   std::unique_ptr<Engine> engine;
   std::vector<std::int16_t> sound;
-  struct Position {
-    int order = 0;
-    int row = 0;
-  };
-  std::vector<Position> blockPositions;  // position at the end of each mixed block
-  Position heard;                        // what order()/row() report
+  std::vector<SongPosition> blockPositions;  // position at the end of each mixed block
+  SongPosition heard;                        // what order()/row() report
   double now = 0.0;
   bool playing = false;
   bool hasStopped = false;

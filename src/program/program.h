@@ -9,11 +9,11 @@
 #include <string>
 
 #include "meshgen/mesh_bank.h"
+#include "music/music_source.h"
 #include "render/dot_text.h"
 #include "render/random_source.h"
 #include "render/tex_unit_setup.h"
 #include "sequencer/beat_table.h"
-#include "sequencer/music_source.h"
 #include "sequencer/scene.h"
 #include "sequencer/sequencer.h"
 #include "sequencer/show_assets.h"

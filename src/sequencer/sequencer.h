@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "sequencer/music_source.h"
+#include "music/music_source.h"
 #include "sequencer/scene.h"
 
 class FramePresenter;

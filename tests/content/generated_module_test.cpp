@@ -159,15 +159,15 @@ TEST(GeneratedModuleReplay, EveryOrderStartsOnItsFrame) {
   std::vector<std::int64_t> orderStarts;
   std::int64_t frame = 0;
   while (orderStarts.size() < 29 && frame < 30LL * 293760) {
-    bool rowStart = song->tick == 0;
+    bool rowStart = replay.state().tick == 0;
     replay.processTick();
-    if (rowStart && song->row == 0) {
-      EXPECT_EQ(song->order, static_cast<int>(orderStarts.size() % 28));
+    if (rowStart && replay.state().row == 0) {
+      EXPECT_EQ(replay.state().order, static_cast<int>(orderStarts.size() % 28));
       orderStarts.push_back(frame);
     }
-    EXPECT_EQ(song->speed, 3);
-    EXPECT_EQ(song->bpm, 144);
-    frame += song->samplesPerTick;
+    EXPECT_EQ(replay.state().speed, 3);
+    EXPECT_EQ(replay.state().bpm, 144);
+    frame += replay.state().samplesPerTick;
   }
   ASSERT_EQ(orderStarts.size(), 29u) << "the song wraps to order 0 after order 27";
   for (std::size_t k = 0; k < orderStarts.size(); ++k) {

@@ -19,7 +19,7 @@ int periodOf(const Player& p) { return p.channel().period; }
 int volumeOf(const Player& p) { return p.channel().volume; }
 int panOf(const Player& p) { return p.channel().pan; }
 int volumeDeltaOf(const Player& p) { return p.channel().volumeDelta; }
-int globalVolumeOf(const Player& p) { return p.song->globalVolume; }
+int globalVolumeOf(const Player& p) { return p.replay.state().globalVolume; }
 
 // Row 0 starts `note` with instrument 1 (sample volume `sampleVolume`); rows
 // 1 and 2 hold the commands; the field is read after each of the six ticks of
@@ -331,10 +331,10 @@ TEST_P(JumpTest, NextRowStartsAtTheTarget) {
   pattern.cells.resize(64 * 2);
   pattern.cells[5 * 2 + 0] = {0, 0, c.first.volume, c.first.effect, c.first.param};
   pattern.cells[5 * 2 + 1] = {0, 0, c.second.volume, c.second.effect, c.second.param};
-  player.song->nextOrder = c.fromOrder;
-  player.song->nextRow = 5;
+  player.replay.state().nextOrder = c.fromOrder;
+  player.replay.state().nextRow = 5;
   player.ticks(2);
-  EXPECT_EQ(player.song->order, c.order);
+  EXPECT_EQ(player.replay.state().order, c.order);
   EXPECT_EQ(player.replay.playingRow(), c.row);
 }
 
@@ -355,7 +355,7 @@ TEST(GlobalVolume, SlideReachesAChannelOnlyAtItsNextVolumeUpdate) {
   cell(written, 0, 0, 1) = {49, 1, 0, 0, 0};  // no envelope: updates its volume at row starts only
   Player player(written);
   player.ticks(3);
-  EXPECT_EQ(player.song->globalVolume, 60);
+  EXPECT_EQ(player.replay.state().globalVolume, 60);
   EXPECT_EQ(player.voice(1).volume, 127);
   player.ticks(1);
   EXPECT_EQ(player.voice(1).volume, 119);  // floor(127.5 * 60 / 64)
@@ -375,7 +375,8 @@ TEST(SetFinetune, StaysWithTheSampleForLaterNotes) {
   cell(written, 0, 1, 0) = {49, 1, 0, 0, 0};
   Player player(written);
   player.ticks(3);
-  EXPECT_EQ(player.song->instruments[0].samples[0]->finetune, 3);
+  EXPECT_EQ(player.replay.sampleFinetune(0, 0), 3);
+  EXPECT_EQ(player.song->instruments[0].samples[0]->finetune, 0) << "the loaded song was written";
   player.ticks(1);
   EXPECT_EQ(player.channel().notePeriod, 4608 - 1);
 }

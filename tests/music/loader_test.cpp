@@ -349,6 +349,38 @@ TEST(LoaderMemory, InstrumentsSentBackwardsLoadWithinTheBound) {
   renderer.renderBlock(pcm.data(), 44100);
 }
 
+// Pattern headers that each declare 65535 rows of 32 channels (two million
+// cells) with one byte of data: the cells the loader makes room for follow the
+// bytes it can read, not the rows the header claims.
+TEST(LoaderMemory, PatternHeadersClaimingHugePatternsLoadWithinTheBound) {
+  constexpr int PATTERNS = 8;
+  std::vector<std::uint8_t> bytes = xmwriter::writeXm(basicSong(fixtures::constantSample(1), 32));
+  bytes.resize(xmwriter::OFFSET_FIRST_PATTERN);
+  patch16(bytes, xmwriter::OFFSET_PATTERN_COUNT, PATTERNS);
+  patch16(bytes, xmwriter::OFFSET_INSTRUMENT_COUNT, 0);
+  for (int p = 0; p < PATTERNS; ++p) {
+    const std::uint8_t header[9] = {9, 0, 0, 0, 0, 0xFF, 0xFF, 1, 0};  // 65535 rows, 1 byte of data
+    bytes.insert(bytes.end(), header, header + 9);
+    bytes.push_back(0x80);  // one empty packed cell
+  }
+  allocationCounter::resetPeak();
+  const std::int64_t before = allocationCounter::liveBytes();
+  std::string error;
+  std::unique_ptr<XmSong> song = loadBytes(bytes, &error);
+  const std::int64_t peak = allocationCounter::peakBytes() - before;
+  ASSERT_NE(song, nullptr) << error;
+  RecordProperty("peak_bytes", static_cast<int>(peak));
+  EXPECT_LE(static_cast<std::uint64_t>(peak), loadMemoryBound(bytes.size()));
+  // Room for the claimed cells would be 8 * 10 MB.
+  EXPECT_LT(peak, 8 << 20);
+  ASSERT_EQ(song->patternCount, PATTERNS);
+  for (int p = 0; p < PATTERNS; ++p) {
+    EXPECT_EQ(song->patterns[p].rows, 65535);
+    EXPECT_EQ(song->patterns[p].cells.size(), 1u) << p;
+    EXPECT_EQ(song->cellAt(song->patterns[p], 60000, 31).note, 0);
+  }
+}
+
 TEST(LoaderMemory, WellFormedModulesNeedLittleMoreThanTheirFrames) {
   // 16-bit and 8-bit samples, several patterns: the bound holds with room to spare.
   xmwriter::Song written = basicSong(fixtures::rampSample(200000), 4);

@@ -259,18 +259,31 @@ struct StrayCase {
 
 class StrayVoiceTest : public ::testing::TestWithParam<StrayCase> {};
 
+// Every mixing loop this processor runs: the bounds tests read with each.
+std::vector<MixKernel> availableKernels() {
+  std::vector<MixKernel> kernels{MixKernel::Portable};
+  if (Mixer::kernelAvailable(MixKernel::Avx2)) kernels.push_back(MixKernel::Avx2);
+  return kernels;
+}
+
+const char* kernelName(MixKernel kernel) { return kernel == MixKernel::Avx2 ? "avx2" : "portable"; }
+
 TEST_P(StrayVoiceTest, NeverReadsOutsideTheSample) {
   // Positions and steps no note start produces; the sanitizer build checks the reads.
   const StrayCase& c = GetParam();
-  XmSample sample = rampSample(64, c.mode, 20, c.mode == loopNone ? 0 : 3);
-  Mixer mixer;
-  VoiceSlot& voice = startSteady(mixer, sample, c.step);
-  voice.position = c.position;
-  voice.direction = c.direction;
-  std::vector<float> out = mix(mixer, 3000);
-  for (float value : out) ASSERT_TRUE(std::fabs(value) <= 64.0f) << value;
-  if (voice.sample) {
-    EXPECT_LT(voice.position, sample.length + 1);
+  for (MixKernel kernel : availableKernels()) {
+    SCOPED_TRACE(kernelName(kernel));
+    XmSample sample = rampSample(64, c.mode, 20, c.mode == loopNone ? 0 : 3);
+    Mixer mixer;
+    ASSERT_TRUE(mixer.useKernel(kernel));
+    VoiceSlot& voice = startSteady(mixer, sample, c.step);
+    voice.position = c.position;
+    voice.direction = c.direction;
+    std::vector<float> out = mix(mixer, 3000);
+    for (float value : out) ASSERT_TRUE(std::fabs(value) <= 64.0f) << value;
+    if (voice.sample) {
+      EXPECT_LT(voice.position, sample.length + 1);
+    }
   }
 }
 
@@ -324,41 +337,46 @@ TEST_P(LongPlayTest, NoReadLeavesTheSample) {
   // sample; the sanitizer build checks every read, and a read below frame 0
   // (which wraps to the top of the address range) faults in any build.
   const LongPlayCase& c = GetParam();
-  const std::uint32_t loopLength = c.mode == loopNone ? 0 : 4;
-  XmSample sample = rampSample(40, c.mode, c.loopStart, loopLength);
-  Mixer mixer;
-  for (int k = 0; k < 8; ++k) {
-    VoiceSlot& voice = mixer.slot(k);
-    voice.sample = &sample;
-    voice.targetLeft = voice.targetRight = 200;
-    voice.stepInteger = c.stepInteger;
-    voice.stepFraction = c.stepFraction;
-    voice.position = c.mode == loopNone ? static_cast<std::uint32_t>(k) : c.loopStart + static_cast<std::uint32_t>(k) % 4;
-    voice.fraction = 0x9E3779B9u * static_cast<std::uint32_t>(k + 1);
-    voice.direction = 1 + k % 2;
-    const std::uint64_t step = (std::uint64_t{c.stepInteger} << 32) | c.stepFraction;
-    if (voice.direction == 2 && step * 4 < (std::uint64_t{loopLength} << 32)) {
-      // Backward from a whole number of steps above the loop start: the
-      // ideal series lands exactly on it, the reads below it.
-      const std::uint64_t start = (std::uint64_t{c.loopStart} << 32) + step * static_cast<std::uint64_t>(k / 2 + 1);
-      voice.position = static_cast<std::uint32_t>(start >> 32);
-      voice.fraction = static_cast<std::uint32_t>(start);
-    }
-  }
-  std::vector<float> buffer(2 * 884);
-  for (int block = 0; block < 500; ++block) {
-    std::fill(buffer.begin(), buffer.end(), 0.0f);
-    mixer.mixVoices(buffer.data(), 884);
+  for (MixKernel kernel : availableKernels()) {
+    SCOPED_TRACE(kernelName(kernel));
+    const std::uint32_t loopLength = c.mode == loopNone ? 0 : 4;
+    XmSample sample = rampSample(40, c.mode, c.loopStart, loopLength);
+    Mixer mixer;
+    ASSERT_TRUE(mixer.useKernel(kernel));
     for (int k = 0; k < 8; ++k) {
-      const VoiceSlot& voice = mixer.slot(k);
-      if (!voice.sample) continue;
-      ASSERT_LE(voice.position, sample.length) << k << " " << block;
-      if (c.mode != loopNone) {
-        ASSERT_GE(voice.position, c.loopStart) << k << " " << block;
-        ASSERT_LT(voice.position, c.loopStart + loopLength) << k << " " << block;
+      VoiceSlot& voice = mixer.slot(k);
+      voice.sample = &sample;
+      voice.targetLeft = voice.targetRight = 200;
+      voice.stepInteger = c.stepInteger;
+      voice.stepFraction = c.stepFraction;
+      voice.position =
+          c.mode == loopNone ? static_cast<std::uint32_t>(k) : c.loopStart + static_cast<std::uint32_t>(k) % 4;
+      voice.fraction = 0x9E3779B9u * static_cast<std::uint32_t>(k + 1);
+      voice.direction = 1 + k % 2;
+      const std::uint64_t step = (std::uint64_t{c.stepInteger} << 32) | c.stepFraction;
+      if (voice.direction == 2 && step * 4 < (std::uint64_t{loopLength} << 32)) {
+        // Backward from a whole number of steps above the loop start: the
+        // ideal series lands exactly on it, the reads below it.
+        const std::uint64_t start = (std::uint64_t{c.loopStart} << 32) + step * static_cast<std::uint64_t>(k / 2 + 1);
+        voice.position = static_cast<std::uint32_t>(start >> 32);
+        voice.fraction = static_cast<std::uint32_t>(start);
       }
     }
-    for (float value : buffer) ASSERT_TRUE(std::fabs(value) <= 8 * 40.0f) << value;
+    std::vector<float> buffer(2 * 884);
+    for (int block = 0; block < 500; ++block) {
+      std::fill(buffer.begin(), buffer.end(), 0.0f);
+      mixer.mixVoices(buffer.data(), 884);
+      for (int k = 0; k < 8; ++k) {
+        const VoiceSlot& voice = mixer.slot(k);
+        if (!voice.sample) continue;
+        ASSERT_LE(voice.position, sample.length) << k << " " << block;
+        if (c.mode != loopNone) {
+          ASSERT_GE(voice.position, c.loopStart) << k << " " << block;
+          ASSERT_LT(voice.position, c.loopStart + loopLength) << k << " " << block;
+        }
+      }
+      for (float value : buffer) ASSERT_TRUE(std::fabs(value) <= 8 * 40.0f) << value;
+    }
   }
 }
 
@@ -382,6 +400,28 @@ INSTANTIATE_TEST_SUITE_P(
         LongPlayCase{"NoLoopLowestOddStep", loopNone, 0, 0, LOWEST_STEP_FRACTION + 1},
         LongPlayCase{"NoLoopOddStepAboveOne", loopNone, 0, 1, 0x00000001}),
     fixtures::CaseName());
+
+// The last frames of a sample without loop, whose data is a block of exactly
+// its size: every loop's reads, the AVX2 loop's 16-frame windows included,
+// stay inside it up to the last frame (the sanitizer build checks each read).
+TEST(MixKernels, ReadsStayInsideTheDataUpToTheLastFrame) {
+  for (MixKernel kernel : availableKernels()) {
+    for (double step : {0.0022675, 0.5, 1.0, 1.7, 2.0}) {
+      for (std::uint32_t start : {0u, 20u, 31u, 38u}) {
+        SCOPED_TRACE(::testing::Message() << kernelName(kernel) << " step " << step << " from frame " << start);
+        XmSample sample = rampSample(40);
+        ASSERT_EQ(sample.data.capacity(), sample.data.size());
+        Mixer mixer;
+        ASSERT_TRUE(mixer.useKernel(kernel));
+        VoiceSlot& voice = startSteady(mixer, sample, step);
+        voice.position = start;
+        std::vector<float> out = mix(mixer, 20000);
+        EXPECT_EQ(voice.sample, nullptr) << "the sample did not end";
+        for (float value : out) ASSERT_TRUE(value >= 0.0f && value <= 39.0f) << value;
+      }
+    }
+  }
+}
 
 struct ConvertCase {
   float in;

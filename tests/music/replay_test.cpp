@@ -33,7 +33,7 @@ TEST_P(RowTimingTest, RowsStartOnTheirTicks) {
   Player player(written);
   std::vector<int> starts;
   for (int tick = 0; tick < 20; ++tick) {
-    if (player.song->tick == 0) starts.push_back(tick);
+    if (player.replay.state().tick == 0) starts.push_back(tick);
     player.ticks(1);
   }
   EXPECT_EQ(starts, c.rowStartTicks);
@@ -56,9 +56,9 @@ TEST(Position, SongContinuesAtTheRestartPositionAfterTheLastOrder) {
   Player player(written);
   std::vector<std::pair<int, int>> visited;
   for (int tick = 0; tick < 3 * 10; ++tick) {
-    if (player.song->tick == 0) {
+    if (player.replay.state().tick == 0) {
       player.ticks(1);
-      visited.emplace_back(player.song->order, player.song->row);
+      visited.emplace_back(player.replay.state().order, player.replay.state().row);
     } else {
       player.ticks(1);
     }
@@ -80,7 +80,7 @@ TEST(Position, BreakToARowPastTheTargetPatternPlaysItFromRow0) {
   std::vector<std::pair<int, int>> visited;
   for (int tick = 0; tick < 12; ++tick) {
     player.ticks(1);
-    visited.emplace_back(player.song->order, player.replay.playingRow());
+    visited.emplace_back(player.replay.state().order, player.replay.playingRow());
   }
   std::vector<std::pair<int, int>> expected = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {1, 2}, {1, 3},
                                                {1, 4}, {1, 5}, {2, 0}, {2, 1}, {0, 0}, {0, 1}};
@@ -101,7 +101,7 @@ TEST(Position, PatternLoopToARowPastThePatternLoopsFromRow0) {
   std::vector<std::pair<int, int>> visited;
   for (int tick = 0; tick < 8; ++tick) {
     player.ticks(1);
-    visited.emplace_back(player.song->order, player.replay.playingRow());
+    visited.emplace_back(player.replay.state().order, player.replay.playingRow());
   }
   std::vector<std::pair<int, int>> expected = {{1, 0}, {1, 1}, {1, 2}, {1, 0}, {1, 1}, {1, 2}, {1, 3}, {0, 0}};
   EXPECT_EQ(visited, expected);

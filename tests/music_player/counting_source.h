@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <span>
 
 #include "music/player/wave_output.h"
 
@@ -17,14 +16,14 @@ class CountingSource : public BlockSource {
   // The position at the end of block n: one row per block, 64 rows per order.
   static SongPosition positionOf(int block) { return {(block + 1) / 64, (block + 1) % 64}; }
 
-  void restart() override {
+  void reset() override {
     restarts.fetch_add(1);
     rendered.store(0);
   }
-  SongPosition renderBlock(std::span<std::int16_t> pcm) override {
+  SongPosition renderBlock(std::int16_t* pcm, int frames) override {
     int block = rendered.load();
-    lastFrames.store(static_cast<int>(pcm.size() / 2));
-    for (std::size_t i = 0; i < pcm.size(); ++i) pcm[i] = sampleOf(block, i);
+    lastFrames.store(frames);
+    for (std::size_t i = 0; i < 2 * static_cast<std::size_t>(frames); ++i) pcm[i] = sampleOf(block, i);
     rendered.store(block + 1);
     return positionOf(block);
   }

@@ -74,11 +74,11 @@ const OfflineRender& offlineRender(int count) {
   render = {};
   std::unique_ptr<XmSong> song = loadSong(moduleBytes());
   if (!song) return render;
-  BlockRenderer renderer(*song, 44100);
+  BlockRenderer renderer(*song, OUTPUT_RATE);
   renderer.reset();
   for (int i = 0; i < count; ++i) {
-    std::vector<std::int16_t> block(BLOCK_FRAMES * 2);
-    render.positions.push_back(renderer.renderBlock(block.data(), BLOCK_FRAMES));
+    std::vector<std::int16_t> block(OUTPUT_BLOCK_FRAMES * 2);
+    render.positions.push_back(renderer.renderBlock(block.data(), OUTPUT_BLOCK_FRAMES));
     render.blocks.push_back(std::move(block));
   }
   return render;

@@ -12,14 +12,12 @@
 
 namespace fixture {
 
-constexpr int BLOCK_FRAMES = 884;  // one block at 44100 Hz
-
 // "MODULE": the fixture song; "FOREIGN": bytes that are not an XM module;
 // any other name: empty, like an unknown resource.
 std::span<const std::uint8_t> findModule(std::string_view name);
 
 struct OfflineRender {
-  std::vector<std::vector<std::int16_t>> blocks;  // interleaved stereo, BLOCK_FRAMES frames each
+  std::vector<std::vector<std::int16_t>> blocks;  // interleaved stereo, OUTPUT_BLOCK_FRAMES frames each
   std::vector<SongPosition> positions;            // reached at the end of each block
 };
 // The first `count` blocks of "MODULE" through the block renderer alone.

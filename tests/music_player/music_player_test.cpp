@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int BLOCK = fixture::BLOCK_FRAMES;
+constexpr int BLOCK = OUTPUT_BLOCK_FRAMES;
 constexpr int RING_BLOCKS = 100;
 
 class MusicPlayerTest : public ::testing::Test {

@@ -16,20 +16,6 @@
 
 namespace {
 
-class PlayerMusic : public MusicSource {
- public:
-  explicit PlayerMusic(MusicPlayer& musicPlayer) : player(musicPlayer) {}
-  bool init() override { return player.init(); }
-  bool load(const char* name) override { return player.load(name); }
-  void play() override { player.play(); }
-  void stop() override { player.stop(); }
-  int order() override { return player.order(); }
-  int row() override { return player.row(); }
-
- private:
-  MusicPlayer& player;
-};
-
 class StillClock : public ShowClock {
  public:
   void restart(double) override {}
@@ -65,8 +51,7 @@ TEST_P(StartUpWithPlayer, ShowsItsOneBoxAndQuits) {
     device->openSucceeds = setting.deviceOpens;
     owned = std::move(manual);
   }
-  MusicPlayer player(std::move(owned), setting.resources);
-  PlayerMusic music(player);
+  MusicPlayer music(std::move(owned), setting.resources);
   StillClock clock;
   Program program(music, clock);
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include "case_names.h"
 #include "counting_source.h"
@@ -26,6 +29,10 @@ TEST_P(BlockLayoutAtRate, BlocksAreTwentyMillisecondsRoundedToFourFrames) {
   EXPECT_EQ(layout.blockFrames, GetParam().expected.blockFrames);
   EXPECT_EQ(layout.ringFrames, GetParam().expected.ringFrames);
   EXPECT_EQ(layout.ringBlocks, GetParam().expected.ringBlocks);
+}
+
+TEST(BlockLayout, TheProgramsRateGivesTheSharedBlockLength) {
+  EXPECT_EQ(blockLayout(OUTPUT_RATE).blockFrames, OUTPUT_BLOCK_FRAMES);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, BlockLayoutAtRate,
@@ -209,6 +216,51 @@ TEST_F(WaveOutputTest, RefusedDeviceIsReported) {
   EXPECT_FALSE(output.openDevice(44100));
   EXPECT_FALSE(output.playSong(&source));
   EXPECT_EQ(device.writes, 0);
+}
+
+// A reader on another thread polls the heard position without pause while
+// the device runs through many laps of the ring in strides of many blocks (so
+// each poll of the output thread refills dozens of blocks). Whatever moment
+// the reader hits, the position it gets belongs to a block the device has
+// already reached: the refill of the block just left (its entry becomes the
+// position one ring, about 2 s, later) must never be visible as heard.
+TEST_F(WaveOutputTest, ReaderOnAnotherThreadNeverHearsPastTheDeviceDuringRefills) {
+  open();
+  play();
+  // Absolute block the device has been moved to: raised before each move,
+  // so the output thread never refills past what the reader compares with.
+  std::atomic<int> deviceBlock{0};
+  std::atomic<bool> done{false};
+  std::atomic<int> polls{0};
+  std::atomic<int> worstLead{0};  // blocks the heard position ran ahead, at most
+  std::thread reader([&] {
+    while (!done.load(std::memory_order_acquire)) {
+      int order = output.songOrder(&source);
+      int limit = deviceBlock.load(std::memory_order_acquire);
+      // positionOf(block) has order (block + 1) / 64: the earliest block with
+      // the order read is order * 64 - 1. (Order and row are separate reads
+      // that may straddle a move; the order alone shows a lead of a ring.)
+      int lead = order * 64 - 1 - limit;
+      if (lead > worstLead.load()) worstLead.store(lead);
+      polls.fetch_add(1, std::memory_order_relaxed);
+    }
+  });
+  // Strides below one ring, with odd frames inside the block; 16000 blocks in
+  // all stay below the 256 orders at which the packed order wraps.
+  constexpr int STRIDES[] = {97, 61, 83, 99, 41};
+  int block = 0;
+  for (int move = 0; block + 99 < 16000; ++move) {
+    block += STRIDES[move % 5];
+    deviceBlock.store(block, std::memory_order_release);
+    const std::uint64_t frame = static_cast<std::uint64_t>(block) * BLOCK + static_cast<std::uint64_t>(move % 7) * 100;
+    ASSERT_TRUE(device.moveTo(frame * 4));
+  }
+  done.store(true, std::memory_order_release);
+  reader.join();
+  EXPECT_EQ(source.rendered.load(), block + RING_BLOCKS);
+  EXPECT_GT(polls.load(), 1000) << "the reader barely ran";
+  EXPECT_LE(worstLead.load(), 0) << "the heard position ran " << worstLead.load() << " blocks ahead of the device";
+  expectHeard(block);
 }
 
 // A device that calls the refill itself, as the browser's does (its page has

@@ -28,8 +28,7 @@
 
 namespace {
 
-constexpr int RATE = 44100;
-constexpr std::int64_t MAX_FRAMES = std::int64_t{20} * 60 * RATE;
+constexpr std::int64_t MAX_FRAMES = std::int64_t{20} * 60 * OUTPUT_RATE;
 constexpr int BLOCK_FRAMES = 4096;
 constexpr int WRITE_BLOCKS = 16;  // 256 KiB per write
 constexpr const char* USAGE =
@@ -152,10 +151,10 @@ int render(const Options& options) {
   bytes = {};  // the song holds what it needs
 
   std::int64_t limit = MAX_FRAMES;
-  if (options.seconds >= 0.0 && options.seconds * RATE < static_cast<double>(MAX_FRAMES))
-    limit = static_cast<std::int64_t>(options.seconds * RATE + 0.5);
+  if (options.seconds >= 0.0 && options.seconds * OUTPUT_RATE < static_cast<double>(MAX_FRAMES))
+    limit = static_cast<std::int64_t>(options.seconds * OUTPUT_RATE + 0.5);
 
-  BlockRenderer renderer(*song, RATE);
+  BlockRenderer renderer(*song, OUTPUT_RATE);
   renderer.reset();
   std::unordered_set<std::int64_t> played;
   std::int64_t stopFrame = -1;
@@ -174,7 +173,7 @@ int render(const Options& options) {
       return;
     }
     if (options.timeline && event.order != lastOrder)
-      std::printf("order %d row %d at %.3f\n", event.order, event.row, static_cast<double>(event.frame) / RATE);
+      std::printf("order %d row %d at %.3f\n", event.order, event.row, static_cast<double>(event.frame) / OUTPUT_RATE);
     lastOrder = event.order;
   });
 
@@ -190,7 +189,7 @@ int render(const Options& options) {
   if (!output) return fail("cannot write " + options.output + ": " + systemError());
   const std::string outputName = standardOutput ? "standard output" : options.output;
   // Sizes of an unknown length until the end patches them (a pipe keeps them).
-  std::vector<std::uint8_t> header = stereoWavHeader(0xFFFFFFFFu - 36, RATE);
+  std::vector<std::uint8_t> header = stereoWavHeader(0xFFFFFFFFu - 36, OUTPUT_RATE);
   bool ok = std::fwrite(header.data(), 1, header.size(), output) == header.size();
   // Blocks are mixed BLOCK_FRAMES at a time and written WRITE_BLOCKS at a time.
   std::vector<std::int16_t> pending(2 * static_cast<std::size_t>(BLOCK_FRAMES) * WRITE_BLOCKS);
@@ -218,7 +217,7 @@ int render(const Options& options) {
   if (ok) ok = flushPending();
   int writeErrno = ok ? 0 : errno;
   if (ok && std::fseek(output, 0, SEEK_SET) == 0) {
-    header = stereoWavHeader(static_cast<std::uint32_t>(written * 4), RATE);
+    header = stereoWavHeader(static_cast<std::uint32_t>(written * 4), OUTPUT_RATE);
     ok = std::fwrite(header.data(), 1, header.size(), output) == header.size();
     if (!ok) writeErrno = errno;
   }

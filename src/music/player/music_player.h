@@ -5,48 +5,46 @@
 
 #include <memory>
 
+#include "music/block_renderer.h"
+#include "music/music_source.h"
 #include "music/player/wave_output.h"
 #include "music/song_file.h"
 #include "music/xm_song.h"
 
-class MusicPlayer {
+class MusicPlayer : public MusicSource {
  public:
-  static constexpr int RATE = 44100;  // Hz
-
   // The machine's sound device; modules come from the program's resource table.
   MusicPlayer();
   // Another device and another source of named module bytes (tests, tools).
   MusicPlayer(std::unique_ptr<platform::AudioDevice> device, MemoryBlockLookup modules);
   MusicPlayer(const MusicPlayer&) = delete;
   MusicPlayer& operator=(const MusicPlayer&) = delete;
-  ~MusicPlayer();  // ends any playback first; the song goes with the object
+  ~MusicPlayer() override;  // ends any playback first; the song goes with the object
 
-  // Registers the memory file callbacks and opens the output at 44100 Hz.
+  // Registers the memory file callbacks and opens the output at OUTPUT_RATE.
   // False when sound is unavailable.
-  bool init();
+  bool init() override;
   // Loads the module of that resource name ("MODULE"). False when it is
   // missing or not a playable XM module.
-  bool load(const char* name);
+  bool load(const char* name) override;
   // From order 0, row 0; runs on its own. Does nothing without a song.
-  void play();
+  void play() override;
   // Ends playback and closes the output. Harmless when init or load failed
   // or never ran.
-  void stop();
+  void stop() override;
   // The order (0..255) and row (0..255) now heard: 0 without a song and
   // before play, the last heard values after stop.
-  int order();
-  int row();
+  int order() override;
+  int row() override;
   // Whether any of the song has been heard since play: false before play,
   // after stop and while the device has yet to sound its first frame.
   bool heard();
 
  private:
-  class RendererSource;
-
   MemoryBlockLookup modules;
   // Declared so that the output (and its thread) goes first, then what it plays.
   std::unique_ptr<platform::AudioDevice> device;
-  std::unique_ptr<XmSong> song;  // null until load succeeds
-  std::unique_ptr<RendererSource> source;
+  std::unique_ptr<XmSong> song;            // null until load succeeds
+  std::unique_ptr<BlockRenderer> renderer;  // plays `song`; what the output thread mixes
   WaveOutput output;
 };

@@ -48,7 +48,7 @@ bool WaveOutput::playSong(BlockSource* song) {
   stopSong(song);
   if (!deviceOpen) return false;
 
-  song->restart();
+  song->reset();
   positionTable = std::vector<std::atomic<std::uint16_t>>(static_cast<std::size_t>(blocks.ringBlocks));
   pcmRing = std::make_unique<platform::PcmRing>(blocks.ringFrames);
   blockPcm.assign(static_cast<std::size_t>(blocks.blockFrames) * 2, 0);
@@ -75,7 +75,7 @@ bool WaveOutput::playSong(BlockSource* song) {
 
 void WaveOutput::fillBlock(BlockSource& song) {
   int block = fillBlockIndex.load(std::memory_order_relaxed);
-  SongPosition reached = song.renderBlock(blockPcm);
+  SongPosition reached = song.renderBlock(blockPcm.data(), blocks.blockFrames);
   positionTable[static_cast<std::size_t>(block)].store(static_cast<std::uint16_t>(packPosition(reached)),
                                                        std::memory_order_release);
   pcmRing->store(block * blocks.blockFrames, blockPcm);

@@ -7,30 +7,15 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <thread>
 #include <vector>
 
 #include "music/block_renderer.h"
 #include "platform/audio_device.h"
 
-// What the output thread asks of a song. Between playSong and stopSong only
-// the output thread calls it (the prefill inside playSong runs before the
-// thread exists).
-class BlockSource {
- public:
-  virtual ~BlockSource() = default;
-  // Back to order 0, row 0: replay state, tempo and voices as at the start.
-  virtual void restart() = 0;
-  // Mixes the next pcm.size() / 2 frames as interleaved 16-bit stereo (first
-  // sample left) and returns the order and row (each 0..255) reached at the
-  // end of them. Ticks fall on exact frames whatever the block boundaries.
-  virtual SongPosition renderBlock(std::span<std::int16_t> pcm) = 0;
-};
-
 // Frames per block: rate * 20 / 1000 + 3 rounded down to a multiple of 4
-// (884 at 44100 Hz); the ring holds ringMilliseconds / 20 blocks (100 for the
-// 2 s that most devices take).
+// (OUTPUT_BLOCK_FRAMES at OUTPUT_RATE); the ring holds ringMilliseconds / 20
+// blocks (100 for the 2 s that most devices take).
 struct BlockLayout {
   int blockFrames = 0;
   int ringFrames = 0;
@@ -48,13 +33,13 @@ class WaveOutput {
   WaveOutput& operator=(const WaveOutput&) = delete;
   ~WaveOutput();  // stops any playback and closes the device
 
-  // Opens the device for S16 stereo at rate Hz (44100 in the program) and
+  // Opens the device for S16 stereo at rate Hz (OUTPUT_RATE in the program) and
   // fixes the block layout. False when the device cannot be opened.
   bool openDevice(int rate);
   // Stops the device and releases it; harmless when nothing is open.
   void closeDevice();
 
-  // Restarts the song, mixes the whole ring (about 2 s) before the device
+  // Resets the song, mixes the whole ring (about 2 s) before the device
   // starts, then hands the refills to the output thread at the highest
   // priority it can get, or to the device where it calls them itself (a
   // browser). False for a null song or when no device is open.

@@ -1,7 +1,9 @@
 // What the sequencer needs of the music: start-up, start and stop, and the
-// song position now heard. The live player and the offline capture both
-// provide it.
+// song position now heard. The live player (music/player/music_player.h) and
+// the offline capture's music both are one.
 #pragma once
+
+#include "music/song_position.h"
 
 class MusicSource {
  public:
