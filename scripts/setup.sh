@@ -31,7 +31,7 @@ case "${1:-}" in
       "${release_packages[@]}" chromium
       valgrind clang libclang-rt-dev
       xvfb xdotool
-      googletest wine wine64 pulseaudio pulseaudio-utils
+      googletest wine wine64 pulseaudio pulseaudio-utils icoutils
     )
     ;;
 esac

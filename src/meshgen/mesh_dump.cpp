@@ -8,6 +8,8 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/files.h"
+
 namespace {
 
 struct FileCloser {
@@ -17,7 +19,7 @@ struct FileCloser {
 }  // namespace
 
 bool writeObj(const std::string& path, const Mesh& mesh, std::string& error) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+  std::unique_ptr<std::FILE, FileCloser> file(platform::openFile(path, "wb"));
   if (!file) {
     error = "cannot write " + path + ": " + std::strerror(errno);
     return false;
@@ -53,13 +55,13 @@ bool writeObj(const std::string& path, const Mesh& mesh, std::string& error) {
 
 bool dumpMeshes(const std::string& directory, const MeshBank& bank, std::string& error) {
   std::error_code code;
-  std::filesystem::create_directories(directory, code);
+  std::filesystem::create_directories(platform::filePath(directory), code);
   if (code) {
     error = "cannot create " + directory + ": " + code.message();
     return false;
   }
   for (int k = 0; k < bank.size(); ++k) {
-    const std::string path = (std::filesystem::path(directory) / ("mesh-" + std::to_string(k) + ".obj")).string();
+    const std::string path = platform::fileName(platform::filePath(directory) / ("mesh-" + std::to_string(k) + ".obj"));
     if (!writeObj(path, bank[k], error)) return false;
   }
   return true;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/files.h"
+
 namespace {
 
 void put16(std::vector<std::uint8_t>& out, unsigned value) {
@@ -56,7 +58,7 @@ void appendLittleEndian(std::span<const std::int16_t> samples, std::vector<std::
 bool writeStereoWav(const std::string& path, std::span<const std::int16_t> samples, int rate, std::string& error) {
   std::vector<std::uint8_t> bytes = stereoWavHeader(static_cast<std::uint32_t>(samples.size() * 2), rate);
   appendLittleEndian(samples, bytes);
-  std::ofstream file(path, std::ios::binary);
+  std::ofstream file(platform::filePath(path), std::ios::binary);
   file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (!file) {
     error = "cannot write " + path;

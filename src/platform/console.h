@@ -12,6 +12,11 @@ namespace platform {
 // program through the quit message (events.h). Elsewhere it does nothing.
 void connectConsole();
 
+// False when error messages written to standard error reach no one (a
+// Windows program for the desktop started from Explorer or a shortcut, with
+// no console and nothing redirected): the program then shows them in a box.
+bool errorOutputAvailable();
+
 // True when standard error is a terminal (a progress bar can redraw its
 // line), false for a file or a pipe.
 bool errorOutputIsTerminal();

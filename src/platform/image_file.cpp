@@ -9,6 +9,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/files.h"
+
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #define STBI_WRITE_NO_STDIO
@@ -51,7 +53,7 @@ bool writePng(const std::string& path, const Image& image, std::string& error, i
     error = "PNG encoding failed for " + path;
     return false;
   }
-  FilePointer file(std::fopen(path.c_str(), "wb"));
+  FilePointer file(openFile(path, "wb"));
   if (!file) {
     error = "cannot write " + path + ": " + std::strerror(errno);
     return false;
@@ -66,7 +68,13 @@ bool writePng(const std::string& path, const Image& image, std::string& error, i
 
 bool readPng(const std::string& path, Image& image, std::string& error) {
   int width = 0, height = 0, channelsInFile = 0;
-  if (!stbi_info(path.c_str(), &width, &height, &channelsInFile)) {
+  FilePointer file(openFile(path, "rb"));
+  if (!file) {
+    error = "cannot read " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  // stbi_info_from_file leaves the file where it was.
+  if (!stbi_info_from_file(file.get(), &width, &height, &channelsInFile)) {
     error = "cannot read " + path + ": " + stbi_failure_reason();
     return false;
   }
@@ -74,7 +82,7 @@ bool readPng(const std::string& path, Image& image, std::string& error) {
   // 16-bit channels are reduced to 8 bits.
   int channels = (channelsInFile == 2 || channelsInFile == 4) ? 4 : 3;
   std::unique_ptr<unsigned char, StbFree> pixels(
-      stbi_load(path.c_str(), &width, &height, &channelsInFile, channels));
+      stbi_load_from_file(file.get(), &width, &height, &channelsInFile, channels));
   if (!pixels) {
     error = "cannot decode " + path + ": " + stbi_failure_reason();
     return false;

@@ -6,6 +6,7 @@
 
 #include "meshgen/mesh_dump.h"
 #include "meshgen/mesh_recipe.h"
+#include "platform/files.h"
 #include "platform/image_file.h"
 #include "platform/resources.h"
 #include "render/random_source.h"
@@ -19,7 +20,7 @@ bool writeBytes(const std::filesystem::path& path, std::span<const std::uint8_t>
   std::ofstream file(path, std::ios::binary);
   file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (!file) {
-    error = "cannot write " + path.string();
+    error = "cannot write " + platform::fileName(path);
     return false;
   }
   return true;
@@ -43,8 +44,9 @@ platform::Image logoImage(std::span<const std::uint8_t> grey) {
 
 bool writeAssets(const std::string& directory, std::string& error) {
   std::error_code code;
-  std::filesystem::create_directories(directory, code);
-  if (code || !std::filesystem::is_directory(directory)) {
+  const std::filesystem::path base = platform::filePath(directory);
+  std::filesystem::create_directories(base, code);
+  if (code || !std::filesystem::is_directory(base)) {
     error = "cannot create directory " + directory + (code ? ": " + code.message() : "");
     return false;
   }
@@ -55,14 +57,13 @@ bool writeAssets(const std::string& directory, std::string& error) {
   if (!dumpMeshes(directory, meshes, error)) return false;
   if (!dumpTextures(directory, random, error)) return false;
 
-  std::filesystem::path base(directory);
   auto module = platform::findResource("MODULE");
   if (module.empty()) {
     error = "the program has no embedded MODULE resource";
     return false;
   }
   if (!writeBytes(base / "module.xm", module, error)) return false;
-  return platform::writePng((base / "logo.png").string(), logoImage(platform::findResource("VEXMOR1")), error);
+  return platform::writePng(platform::fileName(base / "logo.png"), logoImage(platform::findResource("VEXMOR1")), error);
 }
 
 int dumpAssets(const std::string& directory) {

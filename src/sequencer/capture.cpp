@@ -13,6 +13,7 @@
 
 #include "platform/console.h"
 #include "platform/events.h"
+#include "platform/files.h"
 #include "platform/image_file.h"
 #include "platform/main_loop.h"
 #include "platform/subprocess.h"
@@ -52,8 +53,8 @@ class PngDirectorySink : public FrameSink {
 
   bool begin(int, std::string& error) override {
     std::error_code code;
-    std::filesystem::create_directories(folder, code);
-    if (code || !std::filesystem::is_directory(folder)) {
+    std::filesystem::create_directories(platform::filePath(folder), code);
+    if (code || !std::filesystem::is_directory(platform::filePath(folder))) {
       error = "cannot create the capture directory " + folder + (code ? ": " + code.message() : "");
       return false;
     }
@@ -64,11 +65,11 @@ class PngDirectorySink : public FrameSink {
     char name[32];
     std::snprintf(name, sizeof name, "frame-%06ld.png", frameIndex);
     image.pixels = rgb;
-    return platform::writePng((std::filesystem::path(folder) / name).string(), image, error, 1);
+    return platform::writePng(platform::fileName(platform::filePath(folder) / name), image, error, 1);
   }
 
   bool finish(const std::vector<std::int16_t>& audio, std::string& error) override {
-    return writeStereoWav((std::filesystem::path(folder) / "audio.wav").string(), audio, OfflineMusic::RATE, error);
+    return writeStereoWav(platform::fileName(platform::filePath(folder) / "audio.wav"), audio, OfflineMusic::RATE, error);
   }
 
  private:
@@ -88,10 +89,10 @@ class EncoderSink : public FrameSink {
   ~EncoderSink() override {
     encoder.finish();
     std::error_code ignored;
-    std::filesystem::remove(videoPath, ignored);
-    std::filesystem::remove(audioPath, ignored);
+    std::filesystem::remove(platform::filePath(videoPath), ignored);
+    std::filesystem::remove(platform::filePath(audioPath), ignored);
     // ffmpeg's log is kept only when an error message points to it.
-    if (!keepLog) std::filesystem::remove(logPath, ignored);
+    if (!keepLog) std::filesystem::remove(platform::filePath(logPath), ignored);
   }
 
   bool begin(int fps, std::string& error) override {
@@ -361,14 +362,14 @@ int runCapture(const ProgramOptions& options) {
     if (!platform::programAvailable("ffmpeg")) {
       return failWith("writing " + output + " needs ffmpeg, which is not installed (capture to a directory instead)");
     }
-    std::filesystem::path parent = std::filesystem::path(output).parent_path();
+    std::filesystem::path parent = platform::filePath(output).parent_path();
     if (!parent.empty() && !std::filesystem::is_directory(parent)) {
       return failWith("the folder of " + output + " does not exist");
     }
-    if (std::filesystem::is_directory(output)) return failWith(output + " is a directory");
+    if (std::filesystem::is_directory(platform::filePath(output))) return failWith(output + " is a directory");
     sink = std::make_unique<EncoderSink>(output, options.width, options.height);
   } else {
-    if (std::filesystem::exists(output) && !std::filesystem::is_directory(output)) {
+    if (std::filesystem::exists(platform::filePath(output)) && !std::filesystem::is_directory(platform::filePath(output))) {
       return failWith(output + " exists and is not a directory (a video file must end in .mp4 or .mkv)");
     }
     sink = std::make_unique<PngDirectorySink>(output, options.width, options.height);

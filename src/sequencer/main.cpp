@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
 #include "sequencer/asset_dump.h"
 #include "sequencer/capture.h"
 #include "sequencer/command_line.h"
@@ -13,11 +15,17 @@
 
 int main(int argc, char** argv) {
   platform::connectConsole();
-  std::vector<std::string> arguments(argv + 1, argv + argc);
+  const std::vector<std::string> arguments = platform::commandLineArguments(argc, argv);
   std::string error;
   auto options = parseCommandLine(arguments, error);
   if (!options) {
-    std::fprintf(stderr, "trance-energy: %s\n\n%s", error.c_str(), usageText());
+    if (platform::errorOutputAvailable()) {
+      std::fprintf(stderr, "trance-energy: %s\n\n%s", error.c_str(), usageText());
+    } else {
+      // Started with no console (a shortcut with arguments): a box says it.
+      platform::showError((error + "\n\nStart trance-energy --help from a console for the options.").c_str(),
+                          "trance-energy");
+    }
     return 2;
   }
   switch (options->mode) {

@@ -24,6 +24,7 @@
 
 #include "music/block_renderer.h"
 #include "music/wav_file.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -66,7 +67,8 @@ std::string systemError() { return std::strerror(errno); }
 // The whole of `path` ("-": standard input); false with a message when it cannot be read.
 bool readAll(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
   const bool standardInput = path == "-";
-  std::FILE* input = standardInput ? stdin : std::fopen(path.c_str(), "rb");
+  std::FILE* input = standardInput ? stdin : platform::openFile(path, "rb");
+  if (standardInput) platform::useBinaryMode(stdin);
   if (!input) {
     error = "cannot read " + path + ": " + systemError();
     return false;
@@ -90,11 +92,12 @@ struct Options {
 };
 
 // 0: go on; otherwise the exit code (help and version print and end here).
-int parseArguments(int argc, char** argv, Options& options, int& exitCode) {
+int parseArguments(const std::vector<std::string>& arguments, Options& options, int& exitCode) {
   std::vector<std::string> files;
   bool optionsEnded = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string argument = argv[i];
+  const std::size_t count = arguments.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string argument = arguments[i];
     if (optionsEnded || argument == "-" || argument.empty() || argument[0] != '-') {
       files.push_back(argument);
       continue;
@@ -118,8 +121,8 @@ int parseArguments(int argc, char** argv, Options& options, int& exitCode) {
       options.timeline = true;
     } else if (argument == "--seconds") {
       if (!hasValue) {
-        if (i + 1 >= argc) return exitCode = usageError("--seconds needs a number of seconds"), 1;
-        value = argv[++i];
+        if (i + 1 >= count) return exitCode = usageError("--seconds needs a number of seconds"), 1;
+        value = arguments[++i];
       }
       char* end = nullptr;
       options.seconds = std::strtod(value.c_str(), &end);
@@ -180,8 +183,9 @@ int render(const Options& options) {
   // length at the end: the system then reuses its pages instead of freeing
   // them all at the open and allocating them again while writing.
   std::error_code status;
-  const bool overwrite = !standardOutput && std::filesystem::is_regular_file(options.output, status);
-  std::FILE* output = standardOutput ? stdout : std::fopen(options.output.c_str(), overwrite ? "r+b" : "wb");
+  const bool overwrite = !standardOutput && std::filesystem::is_regular_file(platform::filePath(options.output), status);
+  std::FILE* output = standardOutput ? stdout : platform::openFile(options.output, overwrite ? "r+b" : "wb");
+  if (standardOutput) platform::useBinaryMode(stdout);
   if (!output) return fail("cannot write " + options.output + ": " + systemError());
   const std::string outputName = standardOutput ? "standard output" : options.output;
   // Sizes of an unknown length until the end patches them (a pipe keeps them).
@@ -227,14 +231,15 @@ int render(const Options& options) {
   }
   if (ok && overwrite) {
     // What was longer than this render goes.
-    std::filesystem::resize_file(options.output, 44 + static_cast<std::uintmax_t>(written) * 4, status);
+    std::filesystem::resize_file(platform::filePath(options.output), 44 + static_cast<std::uintmax_t>(written) * 4, status);
     if (status) {
-      std::remove(options.output.c_str());
+      std::error_code ignored;
+      std::filesystem::remove(platform::filePath(options.output), ignored);
       return fail("writing " + outputName + " failed: " + status.message());
     }
   }
   if (!ok) {
-    if (!standardOutput) std::remove(options.output.c_str());
+    if (!standardOutput) std::filesystem::remove(platform::filePath(options.output), status);
     return fail("writing " + outputName + " failed: " + std::strerror(writeErrno));
   }
   if (std::fflush(stdout) != 0) return fail(std::string("writing the timeline failed: ") + systemError());
@@ -248,7 +253,7 @@ int main(int argc, char** argv) {
   try {
     Options options;
     int exitCode = 0;
-    if (parseArguments(argc, argv, options, exitCode) != 0) return exitCode;
+    if (parseArguments(platform::commandLineArguments(argc, argv), options, exitCode) != 0) return exitCode;
     return render(options);
   } catch (const std::bad_alloc&) {
     return fail("out of memory");

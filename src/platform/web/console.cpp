@@ -5,6 +5,8 @@ namespace platform {
 // Standard output and error go to the browser's console.
 void connectConsole() {}
 
+bool errorOutputAvailable() { return true; }
+
 bool errorOutputIsTerminal() { return false; }
 
 }  // namespace platform

@@ -4,12 +4,13 @@
 
 #include <cstdio>
 
+#include "platform/win32/text.h"
 #include "platform/window.h"
 
 namespace platform {
 
 Answer askYesNo(const char* text, const char* caption) {
-  switch (MessageBoxA(nullptr, text, caption, MB_YESNO | MB_ICONQUESTION)) {
+  switch (MessageBoxW(nullptr, wideText(text).c_str(), wideText(caption).c_str(), MB_YESNO | MB_ICONQUESTION)) {
     case IDNO:
       return Answer::No;
     case 0:
@@ -23,7 +24,7 @@ Answer askYesNo(const char* text, const char* caption) {
 void showError(const char* text, const char* caption) {
   std::fprintf(stderr, "%s: %s\n", caption, text);
   std::fflush(stderr);
-  if (!offscreenVideo()) MessageBoxA(nullptr, text, caption, MB_ICONERROR);
+  if (!offscreenVideo()) MessageBoxW(nullptr, wideText(text).c_str(), wideText(caption).c_str(), MB_ICONERROR);
 }
 
 }  // namespace platform

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "platform/win32/text.h"
+
 namespace platform {
 namespace {
 
@@ -87,7 +89,7 @@ OwnedHandle errorOutput(const std::string& errorLogPath, std::string& error) {
   if (!errorLogPath.empty()) {
     // Shared for deletion too: the program removes the log once the child is
     // done, and a helper of the system's may still hold an inherited copy.
-    OwnedHandle log(CreateFileA(errorLogPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, &attributes,
+    OwnedHandle log(CreateFileW(wideText(errorLogPath).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, &attributes,
                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!log) error = systemError(("cannot create " + errorLogPath).c_str());
     return log;
@@ -113,16 +115,17 @@ OwnedHandle spawn(const std::vector<std::string>& arguments, HANDLE input, const
     if (error.empty()) error = systemError("cannot open NUL");
     return {};
   }
-  STARTUPINFOA startup{};
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = input ? input : nul.get();
   startup.hStdOutput = nul.get();
   startup.hStdError = errors.get();
-  std::string line = commandLine(arguments);
+  // The names in it (the output file) are UTF-8: the wide call takes any of them.
+  std::wstring line = wideText(commandLine(arguments));
   PROCESS_INFORMATION process{};
   // Only the handles above are inheritable; bInheritHandles passes them on.
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
                       &process)) {
     error = systemError(("cannot start " + arguments[0]).c_str());
     return {};

@@ -46,8 +46,9 @@ bool initVideo(bool allowOffscreen) {
   windowClass.style = CS_VREDRAW | CS_HREDRAW | CS_OWNDC;
   windowClass.lpfnWndProc = windowProcedure;
   windowClass.hInstance = instance;
-  // The name as a string finds no icon: the desktop shows its default one.
-  windowClass.hIcon = LoadIconA(nullptr, "IDI_APPLICATION");
+  // The program's own icon (resource 1), the system's default without one.
+  windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(1));
+  if (!windowClass.hIcon) windowClass.hIcon = LoadIconA(nullptr, MAKEINTRESOURCEA(32512));  // IDI_APPLICATION
   windowClass.lpszClassName = WINDOW_CLASS;  // no cursor, background brush or menu
   if (!RegisterClassA(&windowClass)) {
     noteFailure("RegisterClassA");
