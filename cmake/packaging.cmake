@@ -5,20 +5,18 @@
 # commit's time: the manuals' dates and every time in the package come from it.
 include(GNUInstallDirs)
 # Installing (and CPack) takes what is built and does not build everything
-# first: the tests and benchmarks are no part of the package.
+# first: the tests and benchmarks are no part of the package. What it takes:
+# trance-energy, xmrender and te_icon.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 install(TARGETS trance-energy xmrender RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/trance-energy.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-# The icon drawn from the logo at build time, the same picture as the .exe's.
-if(TARGET te_icon)
-  add_dependencies(trance-energy te_icon)
-  install(FILES ${CMAKE_BINARY_DIR}/icon/trance-energy-256.png
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps RENAME trance-energy.png)
-  install(FILES ${CMAKE_BINARY_DIR}/icon/trance-energy-48.png
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps RENAME trance-energy.png)
-endif()
+# The icon drawn from the logo at build time (te_icon), the same picture as the .exe's.
+install(FILES ${TE_ICON_DIR}/trance-energy-256.png
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps RENAME trance-energy.png)
+install(FILES ${TE_ICON_DIR}/trance-energy-48.png
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps RENAME trance-energy.png)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/trance-energy RENAME copyright)
 

@@ -36,7 +36,7 @@ quietly() {
 
 echo "release: building the Linux programs" >&2
 quietly linux "$root/scripts/build.sh" "$root/build" -DTE_SANITIZE=OFF -DTE_TSAN=OFF -DTE_FUZZ=OFF \
-  --target trance-energy --target xmrender
+  --target trance-energy --target xmrender --target te_icon
 echo "release: building the Windows programs" >&2
 quietly windows "$root/scripts/build-windows.sh" "$root/build-windows"
 echo "release: building the page" >&2
