@@ -17,7 +17,13 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/dist}"
 "$root/scripts/setup.sh" --release
 
-export SOURCE_DATE_EPOCH="$(git -C "$root" log -1 --format=%ct)"
+# Every date inside the files: the last commit's time.
+SOURCE_DATE_EPOCH="$(git -C "$root" log -1 --format=%ct 2>/dev/null || true)"
+if [ -z "$SOURCE_DATE_EPOCH" ]; then
+  echo "release: $root is not a git checkout with a commit; its last commit's time dates the files" >&2
+  exit 1
+fi
+export SOURCE_DATE_EPOCH
 export TZ=UTC LC_ALL=C
 umask 022
 
