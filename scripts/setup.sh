@@ -3,6 +3,7 @@
 #   scripts/setup.sh          what the show's build and run need (./run)
 #   scripts/setup.sh --windows  also the mingw-w64 cross compiler (scripts/build-windows.sh)
 #   scripts/setup.sh --web      also emscripten (scripts/build-web.sh)
+#   scripts/setup.sh --release  also both cross builds' tools and help2man (scripts/release.sh)
 #   scripts/setup.sh --tests    also the test, sanitizer, fuzzing, cross-build, Wine and browser
 #                               tools (./test) and the measuring scripts' tools
 # The plain set-up is enough for scripts/build.sh to build everything, the
@@ -20,13 +21,16 @@ packages=(
 )
 windows_packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64)
 web_packages=(emscripten)
+# The release files: the man pages are made from each program's --help; the
+# zips are written by python3's zipfile, the package by CPack and dpkg's tools.
+release_packages=("${windows_packages[@]}" "${web_packages[@]}" help2man python3 dpkg-dev)
 case "${1:-}" in
   --windows) packages+=("${windows_packages[@]}") ;;
   --web) packages+=("${web_packages[@]}") ;;
+  --release) packages+=("${release_packages[@]}") ;;
   --tests)
     packages+=(
-      "${windows_packages[@]}"
-      "${web_packages[@]}" chromium python3
+      "${release_packages[@]}" chromium
       valgrind clang libclang-rt-dev
       xvfb xdotool x11-xserver-utils
       googletest wine wine64 pulseaudio pulseaudio-utils icoutils
