@@ -100,7 +100,13 @@ class EncoderSink : public FrameSink {
         "ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
         "-f", "rawvideo", "-pixel_format", "rgb24", "-video_size", frameSize, "-framerate", std::to_string(fps),
         "-i", "pipe:0",
+        // The frames are sRGB, whose primaries are BT.709's: converted with the
+        // BT.709 matrix to limited range at every size, and tagged so (in the
+        // stream itself and, copied, in the file), so a player converts back
+        // with the same matrix instead of guessing one by the picture's size.
+        "-vf", "scale=out_color_matrix=bt709:out_range=tv",
         "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
+        "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv",
         videoPath};
     return encoder.start(arguments, logPath, error);
   }
@@ -121,9 +127,13 @@ class EncoderSink : public FrameSink {
       return false;
     }
     if (!writeStereoWav(audioPath, audio, OfflineMusic::RATE, error)) return false;
-    const std::vector<std::string> arguments = {
+    std::vector<std::string> arguments = {
         "ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-i", videoPath, "-i", audioPath,
-        "-map", "0:v", "-map", "1:a", "-c:v", "copy", "-c:a", "aac", "-b:a", "192k", output};
+        "-map", "0:v", "-map", "1:a", "-c:v", "copy", "-c:a", "aac", "-b:a", "192k"};
+    // An MP4's index (moov) ahead of the frames (mdat): a browser or a video
+    // site can start playing before it has the whole file.
+    if (endsWith(output, ".mp4")) arguments.insert(arguments.end(), {"-movflags", "+faststart"});
+    arguments.push_back(output);
     if (platform::runProgram(arguments, logPath) != 0) {
       error = "ffmpeg could not write " + output + " (see " + logPath + ")";
       keepLog = true;
