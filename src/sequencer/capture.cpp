@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -20,6 +21,10 @@
 #include "sequencer/offline_music.h"
 #include "sequencer/program.h"
 #include "music/wav_file.h"
+
+#ifndef GL_BGRA
+#define GL_BGRA 0x80E1  // OpenGL 1.2; absent from OpenGL 1.1 headers
+#endif
 
 namespace {
 
@@ -37,8 +42,9 @@ class FrameSink {
  public:
   virtual ~FrameSink() = default;
   virtual bool begin(int fps, std::string& error) = 0;
-  // rgb: the whole frame (picture and bars), rows top to bottom.
-  virtual bool writeFrame(long frameIndex, const std::vector<std::uint8_t>& rgb, std::string& error) = 0;
+  // Reads the finished frame (width x height: the whole drawable, picture and
+  // bars) from the back buffer and writes it.
+  virtual bool writeFrame(long frameIndex, std::string& error) = 0;
   virtual bool finish(const std::vector<std::int16_t>& audio, std::string& error) = 0;
 };
 
@@ -61,10 +67,10 @@ class PngDirectorySink : public FrameSink {
     return true;
   }
 
-  bool writeFrame(long frameIndex, const std::vector<std::uint8_t>& rgb, std::string& error) override {
+  bool writeFrame(long frameIndex, std::string& error) override {
     char name[32];
     std::snprintf(name, sizeof name, "frame-%06ld.png", frameIndex);
-    image.pixels = rgb;
+    readFrame(image.width, image.height, image.pixels);
     return platform::writePng((std::filesystem::path(folder) / name).string(), image, error, 1);
   }
 
@@ -81,8 +87,10 @@ class PngDirectorySink : public FrameSink {
 // file); at the end the sound is muxed in, copying the video stream.
 class EncoderSink : public FrameSink {
  public:
-  EncoderSink(std::string path, int width, int height)
-      : frameSize(std::to_string(width) + "x" + std::to_string(height)), output(std::move(path)),
+  EncoderSink(std::string path, int frameWidth, int frameHeight)
+      : width(frameWidth), height(frameHeight),
+        pixels(static_cast<std::size_t>(frameWidth) * static_cast<std::size_t>(frameHeight) * 4),
+        frameSize(std::to_string(frameWidth) + "x" + std::to_string(frameHeight)), output(std::move(path)),
         videoPath(output + ".video.mkv"), audioPath(output + ".audio.wav"),
         logPath(output + ".ffmpeg.log") {}
 
@@ -98,21 +106,27 @@ class EncoderSink : public FrameSink {
   bool begin(int fps, std::string& error) override {
     const std::vector<std::string> arguments = {
         "ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
-        "-f", "rawvideo", "-pixel_format", "rgb24", "-video_size", frameSize, "-framerate", std::to_string(fps),
+        "-f", "rawvideo", "-pixel_format", "bgr0", "-video_size", frameSize, "-framerate", std::to_string(fps),
         "-i", "pipe:0",
         // The frames are sRGB, whose primaries are BT.709's: converted with the
         // BT.709 matrix to limited range at every size, and tagged so (in the
         // stream itself and, copied, in the file), so a player converts back
         // with the same matrix instead of guessing one by the picture's size.
-        "-vf", "scale=out_color_matrix=bt709:out_range=tv",
+        "-vf", "vflip,scale=out_color_matrix=bt709:out_range=tv",
         "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
         "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv",
         videoPath};
     return encoder.start(arguments, logPath, error);
   }
 
-  bool writeFrame(long, const std::vector<std::uint8_t>& rgb, std::string& error) override {
-    if (!encoder.write(rgb.data(), rgb.size())) {
+  bool writeFrame(long, std::string& error) override {
+    // The frame as the GL keeps it: 4 bytes a pixel in BGRA order, rows
+    // bottom to top, which it copies out without converting; ffmpeg flips
+    // it and ignores the fourth byte.
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    if (!encoder.write(pixels.data(), pixels.size())) {
       error = "ffmpeg stopped taking frames (see " + logPath + ")";
       keepLog = true;
       return false;
@@ -143,6 +157,9 @@ class EncoderSink : public FrameSink {
   }
 
  private:
+  int width;
+  int height;
+  std::vector<std::uint8_t> pixels;  // one frame as read back
   std::string frameSize;  // WxH
   std::string output;
   std::string videoPath;
@@ -298,8 +315,7 @@ class CaptureRun : public std::enable_shared_from_this<CaptureRun> {
     }
     program.presenter.beforeSwap = [this] {
       if (!writeThisFrame || failed) return;
-      readFrame(options.width, options.height, rgb);
-      if (!sink->writeFrame(frame, rgb, error)) {
+      if (!sink->writeFrame(frame, error)) {
         failed = true;
         return;
       }
@@ -338,12 +354,14 @@ class CaptureRun : public std::enable_shared_from_this<CaptureRun> {
     // Frames before --from run hidden: the show's state advances, nothing is drawn.
     program.presenter.setFramesHidden(!writeThisFrame);
     auto tickStart = std::chrono::steady_clock::now();
+    const std::clock_t cpuStart = std::clock();
     program.presenter.beginFrame();
     program.sequencer.frameTick();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - tickStart).count();
     SceneCost& cost = (writeThisFrame ? writtenCost : skippedCost)[program.sequencer.scenePosition()];
     cost.frames += 1;
     cost.seconds += seconds;
+    cost.cpuSeconds += static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     ++frame;
     progress.frameDone(writeThisFrame, seconds);
     return true;
@@ -355,9 +373,11 @@ class CaptureRun : public std::enable_shared_from_this<CaptureRun> {
       const SceneCost& written = writtenCost[static_cast<std::size_t>(i)];
       const SceneCost& skipped = skippedCost[static_cast<std::size_t>(i)];
       if (written.frames == 0 && skipped.frames == 0) continue;
-      std::fprintf(stderr, "capture: scene %d %-14s %6ld written %7.1f fps %6ld skipped %7.1f fps\n", i,
-                   SCENE_CLASS_NAMES[i], written.frames, Progress::rate(written.frames, written.seconds),
-                   skipped.frames, Progress::rate(skipped.frames, skipped.seconds));
+      std::fprintf(stderr,
+                   "capture: scene %d %-14s %6ld written %7.1f fps %6.1f cpu ms %6ld skipped %7.1f fps %6.1f cpu ms\n",
+                   i, SCENE_CLASS_NAMES[i], written.frames, Progress::rate(written.frames, written.seconds),
+                   written.cpuMilliseconds(), skipped.frames, Progress::rate(skipped.frames, skipped.seconds),
+                   skipped.cpuMilliseconds());
     }
 
     // The sound of the written frames: the show's sound up to the music stop,
@@ -403,12 +423,15 @@ class CaptureRun : public std::enable_shared_from_this<CaptureRun> {
   bool writeThisFrame = false;
   bool failed = false;
   bool interrupted = false;  // a quit message (Ctrl+C, SIGTERM) ends the capture early
-  std::vector<std::uint8_t> rgb;
-  // Per scene, written and skipped apart: frames and wall time of their ticks
-  // (render, read-back, encoding hand-off).
+  // Per scene, written and skipped apart: frames, and the wall time and the
+  // processor time of their ticks (render, read-back, encoding hand-off; the
+  // processor time of every thread of this process where the C library's
+  // clock() counts it, as glibc's does, but not the encoder's).
   struct SceneCost {
     long frames = 0;
     double seconds = 0.0;
+    double cpuSeconds = 0.0;
+    double cpuMilliseconds() const { return frames > 0 ? cpuSeconds * 1000.0 / static_cast<double>(frames) : 0.0; }
   };
   std::array<SceneCost, Sequencer::SCENE_COUNT> writtenCost{};
   std::array<SceneCost, Sequencer::SCENE_COUNT> skippedCost{};
