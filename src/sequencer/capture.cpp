@@ -113,7 +113,7 @@ class EncoderSink : public FrameSink {
         // stream itself and, copied, in the file), so a player converts back
         // with the same matrix instead of guessing one by the picture's size.
         "-vf", "vflip,scale=out_color_matrix=bt709:out_range=tv",
-        "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
+        "-c:v", "libx264", "-preset", "superfast", "-crf", "18", "-pix_fmt", "yuv420p",
         "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv",
         videoPath};
     return encoder.start(arguments, logPath, error);
