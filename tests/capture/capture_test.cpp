@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -257,6 +258,10 @@ TEST(Capture, ASegmentFromLateInTheShowEqualsTheSameFramesOfAFullCapture) {
     EXPECT_FALSE(std::filesystem::exists(late / "frame-000000.png"));
     EXPECT_NE(report.find(segment.counts), std::string::npos) << report;
     EXPECT_NE(report.find(std::to_string(first) + " skipped ("), std::string::npos) << report;
+    // Progress lines with the time left, once a frame of each kind has been timed.
+    const std::size_t left = report.rfind(" left)");
+    ASSERT_NE(left, std::string::npos) << report;
+    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(report[left - 1]))) << report;
     // Per scene: the written frames of the segment's scene apart from the skipped ones.
     const std::size_t line = report.find(segment.sceneLine);
     ASSERT_NE(line, std::string::npos) << report;
