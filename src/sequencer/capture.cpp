@@ -339,6 +339,18 @@ class CaptureRun : public std::enable_shared_from_this<CaptureRun> {
       program.finishStartUp();
       progress.restart();
     }
+    // Skipped frames draw nothing: where each turn of the loop is a frame on
+    // the display (a browser), a turn runs as many of them as fit in 20 ms.
+    // A written frame always ends its turn.
+    const auto turnStart = std::chrono::steady_clock::now();
+    for (;;) {
+      if (!nextFrame()) return false;
+      if (writeThisFrame || std::chrono::steady_clock::now() - turnStart > std::chrono::milliseconds(20)) return true;
+    }
+  }
+
+  // Runs the next frame of the capture; false when the capture ends instead.
+  bool nextFrame() {
     if (program.sequencer.quitRequested || failed) return false;
     platform::Event event;
     while (platform::pollEvent(event)) {
