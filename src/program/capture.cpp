@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -20,6 +22,10 @@
 #include "program/offline_music.h"
 #include "program/program.h"
 #include "music/wav_file.h"
+
+#ifndef GL_BGRA
+#define GL_BGRA 0x80E1  // OpenGL 1.2; absent from OpenGL 1.1 headers
+#endif
 
 namespace {
 
@@ -37,8 +43,9 @@ class FrameSink {
  public:
   virtual ~FrameSink() = default;
   virtual bool begin(int fps, std::string& error) = 0;
-  // rgb: the whole frame (picture and bars), rows top to bottom.
-  virtual bool writeFrame(long frameIndex, const std::vector<std::uint8_t>& rgb, std::string& error) = 0;
+  // Reads the finished frame (width x height: the whole drawable, picture and
+  // bars) from the back buffer and writes it.
+  virtual bool writeFrame(long frameIndex, std::string& error) = 0;
   virtual bool finish(const std::vector<std::int16_t>& audio, std::string& error) = 0;
 };
 
@@ -61,10 +68,10 @@ class PngDirectorySink : public FrameSink {
     return true;
   }
 
-  bool writeFrame(long frameIndex, const std::vector<std::uint8_t>& rgb, std::string& error) override {
+  bool writeFrame(long frameIndex, std::string& error) override {
     char name[32];
     std::snprintf(name, sizeof name, "frame-%06ld.png", frameIndex);
-    image.pixels = rgb;
+    readFrame(image.width, image.height, image.pixels);
     return platform::writePng(platform::fileName(platform::filePath(folder) / name), image, error, 1);
   }
 
@@ -81,8 +88,10 @@ class PngDirectorySink : public FrameSink {
 // file); at the end the sound is muxed in, copying the video stream.
 class EncoderSink : public FrameSink {
  public:
-  EncoderSink(std::string path, int width, int height)
-      : frameSize(std::to_string(width) + "x" + std::to_string(height)), output(std::move(path)),
+  EncoderSink(std::string path, int frameWidth, int frameHeight)
+      : width(frameWidth), height(frameHeight),
+        pixels(static_cast<std::size_t>(frameWidth) * static_cast<std::size_t>(frameHeight) * 4),
+        frameSize(std::to_string(frameWidth) + "x" + std::to_string(frameHeight)), output(std::move(path)),
         videoPath(output + ".video.mkv"), audioPath(output + ".audio.wav"),
         logPath(output + ".ffmpeg.log") {}
 
@@ -98,15 +107,27 @@ class EncoderSink : public FrameSink {
   bool begin(int fps, std::string& error) override {
     const std::vector<std::string> arguments = {
         "ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
-        "-f", "rawvideo", "-pixel_format", "rgb24", "-video_size", frameSize, "-framerate", std::to_string(fps),
+        "-f", "rawvideo", "-pixel_format", "bgr0", "-video_size", frameSize, "-framerate", std::to_string(fps),
         "-i", "pipe:0",
-        "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
+        // The frames are sRGB, whose primaries are BT.709's: converted with the
+        // BT.709 matrix to limited range at every size, and tagged so (in the
+        // stream itself and, copied, in the file), so a player converts back
+        // with the same matrix instead of guessing one by the picture's size.
+        "-vf", "vflip,scale=out_color_matrix=bt709:out_range=tv",
+        "-c:v", "libx264", "-preset", "superfast", "-crf", "18", "-pix_fmt", "yuv420p",
+        "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv",
         videoPath};
     return encoder.start(arguments, logPath, error);
   }
 
-  bool writeFrame(long, const std::vector<std::uint8_t>& rgb, std::string& error) override {
-    if (!encoder.write(rgb.data(), rgb.size())) {
+  bool writeFrame(long, std::string& error) override {
+    // The frame as the GL keeps it: 4 bytes a pixel in BGRA order, rows
+    // bottom to top, which it copies out without converting; ffmpeg flips
+    // it and ignores the fourth byte.
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    if (!encoder.write(pixels.data(), pixels.size())) {
       error = "ffmpeg stopped taking frames (see " + logPath + ")";
       keepLog = true;
       return false;
@@ -121,9 +142,13 @@ class EncoderSink : public FrameSink {
       return false;
     }
     if (!writeStereoWav(audioPath, audio, OUTPUT_RATE, error)) return false;
-    const std::vector<std::string> arguments = {
+    std::vector<std::string> arguments = {
         "ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-i", videoPath, "-i", audioPath,
-        "-map", "0:v", "-map", "1:a", "-c:v", "copy", "-c:a", "aac", "-b:a", "192k", output};
+        "-map", "0:v", "-map", "1:a", "-c:v", "copy", "-c:a", "aac", "-b:a", "192k"};
+    // An MP4's index (moov) ahead of the frames (mdat): a browser or a video
+    // site can start playing before it has the whole file.
+    if (endsWith(output, ".mp4")) arguments.insert(arguments.end(), {"-movflags", "+faststart"});
+    arguments.push_back(output);
     if (platform::runProgram(arguments, logPath) != 0) {
       error = "ffmpeg could not write " + output + " (see " + logPath + ")";
       keepLog = true;
@@ -133,6 +158,9 @@ class EncoderSink : public FrameSink {
   }
 
  private:
+  int width;
+  int height;
+  std::vector<std::uint8_t> pixels;  // one frame as read back
   std::string frameSize;  // WxH
   std::string output;
   std::string videoPath;
@@ -142,45 +170,100 @@ class EncoderSink : public FrameSink {
   platform::ChildProcess encoder;
 };
 
-// A bar with frames per second and time left when stderr is a terminal, a line per 10 % otherwise.
+std::string minutesAndSeconds(double seconds) {
+  const long whole = std::lround(std::max(0.0, seconds));
+  char text[32];
+  std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
+  return text;
+}
+
+// The frames a capture skips (before --from: hidden, cheap) and writes, and
+// the time left from the average cost of each kind so far. A bar when stderr
+// is a terminal, otherwise a line at the start of the written frames and per
+// 10 % of them.
 class Progress {
  public:
-  Progress(long expectedFrames) : total(std::max(1L, expectedFrames)), terminal(platform::errorOutputIsTerminal()) {
-    started = std::chrono::steady_clock::now();
-  }
-
-  void update(long frames) {
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    double fps = seconds > 0 ? static_cast<double>(frames) / seconds : 0.0;
-    int percent = static_cast<int>(std::min(100L, frames * 100 / total));
-    if (terminal) {
-      if (frames % 10 != 0) return;
-      double left = fps > 0 ? static_cast<double>(std::max(0L, total - frames)) / fps : 0.0;
-      int filled = percent * 30 / 100;
-      std::fprintf(stderr, "\r[%-30s] %3d%%  frame %ld  %.1f fps  %d:%02d left ", std::string(filled, '#').c_str(),
-                   percent, frames, fps, static_cast<int>(left) / 60, static_cast<int>(left) % 60);
-    } else if (percent / 10 > reportedTenth) {
-      reportedTenth = percent / 10;
-      std::fprintf(stderr, "capture: %d%% (frame %ld, %.1f fps)\n", reportedTenth * 10, frames, fps);
-    }
-  }
+  Progress(long framesToSkip, long framesToWrite)
+      : skipTotal(std::max(0L, framesToSkip)), writeTotal(std::max(1L, framesToWrite)),
+        terminal(platform::errorOutputIsTerminal()) {}
 
   // Counts from now on (the frames start after start-up).
   void restart() { started = std::chrono::steady_clock::now(); }
 
-  void done(long frames) {
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    if (terminal) std::fputc('\n', stderr);
-    std::fprintf(stderr, "capture: %ld frames rendered in %.1f s (%.1f fps)\n", frames, seconds,
-                 seconds > 0 ? static_cast<double>(frames) / seconds : 0.0);
+  // One more frame, written or skipped, which took the given wall seconds.
+  void frameDone(bool written, double seconds) {
+    (written ? writtenFrames : skippedFrames) += 1;
+    (written ? writeSeconds : skipSeconds) += seconds;
+    if (terminal) {
+      if ((writtenFrames + skippedFrames) % 10 == 0) showBar();
+      return;
+    }
+    if (!written) return;
+    const int percent = static_cast<int>(std::min(100L, writtenFrames * 100 / writeTotal));
+    if (writtenFrames == 1 || percent / 10 > reportedTenth) {
+      reportedTenth = percent / 10;
+      std::fprintf(stderr, "capture: %d%% (%ld frames written, %ld skipped, %s left)\n", percent, writtenFrames,
+                   skippedFrames, timeLeft().c_str());
+    }
   }
 
+  long written() const { return writtenFrames; }
+  long skipped() const { return skippedFrames; }
+
+  void done() {
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (terminal) std::fputc('\n', stderr);
+    std::fprintf(stderr, "capture: %ld frames written (%.1f fps), %ld skipped (%.1f fps), in %.1f s\n",
+                 writtenFrames, rate(writtenFrames, writeSeconds), skippedFrames, rate(skippedFrames, skipSeconds),
+                 seconds);
+  }
+
+  static double rate(long frames, double seconds) { return seconds > 0 ? static_cast<double>(frames) / seconds : 0.0; }
+
  private:
-  long total;
+  // Unknown ("?:??") until a frame of each kind still to come has been timed.
+  std::string timeLeft() const {
+    const long skipLeft = std::max(0L, skipTotal - skippedFrames);
+    const long writeLeft = std::max(0L, writeTotal - writtenFrames);
+    if ((skipLeft > 0 && skippedFrames == 0) || (writeLeft > 0 && writtenFrames == 0)) return "?:??";
+    double left = 0.0;
+    if (skipLeft > 0) left += static_cast<double>(skipLeft) * skipSeconds / static_cast<double>(skippedFrames);
+    if (writeLeft > 0) left += static_cast<double>(writeLeft) * writeSeconds / static_cast<double>(writtenFrames);
+    return minutesAndSeconds(left);
+  }
+
+  void showBar() const {
+    if (writtenFrames == 0) {
+      std::fprintf(stderr, "\rskipping to the first frame: %ld of %ld skipped  %.0f fps  %s left ", skippedFrames,
+                   skipTotal, rate(skippedFrames, skipSeconds), timeLeft().c_str());
+      return;
+    }
+    const int percent = static_cast<int>(std::min(100L, writtenFrames * 100 / writeTotal));
+    const int filled = percent * 30 / 100;
+    std::fprintf(stderr, "\r[%-30s] %3d%%  %ld written  %ld skipped  %.1f fps  %s left ",
+                 std::string(filled, '#').c_str(), percent, writtenFrames, skippedFrames,
+                 rate(writtenFrames, writeSeconds), timeLeft().c_str());
+  }
+
+  long skipTotal;
+  long writeTotal;
   bool terminal;
+  long writtenFrames = 0;
+  long skippedFrames = 0;
+  double writeSeconds = 0.0;
+  double skipSeconds = 0.0;
   int reportedTenth = 0;
-  std::chrono::steady_clock::time_point started;
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
+
+// Frame k of the capture is at k / fps seconds: the first one at or after the given time.
+long firstFrameAtOrAfter(double seconds, int fps) {
+  if (seconds <= 0) return 0;
+  long k = static_cast<long>(std::ceil(seconds * fps));
+  while (k > 0 && static_cast<double>(k - 1) / fps >= seconds) --k;
+  while (static_cast<double>(k) / fps < seconds) ++k;
+  return k;
+}
 
 int failWith(const std::string& message) {
   std::fprintf(stderr, "trance-energy: %s\n", message.c_str());
@@ -194,14 +277,17 @@ class CaptureRun : public std::enable_shared_from_this<CaptureRun> {
  public:
   CaptureRun(const ProgramOptions& programOptions, std::unique_ptr<FrameSink> frameSink)
       : options(programOptions), sink(std::move(frameSink)), program(music, clock),
-        progress(static_cast<long>((options.toSeconds >= 0 ? options.toSeconds : SHOW_SECONDS_ESTIMATE) *
-                                   options.fps) +
-                 1) {}
+        progress(firstFrameAtOrAfter(options.fromSeconds, options.fps),
+                 firstFrameAtOrAfter(options.toSeconds >= 0 ? options.toSeconds : SHOW_SECONDS_ESTIMATE,
+                                     options.fps) +
+                     1 - firstFrameAtOrAfter(options.fromSeconds, options.fps)) {}
 
   // Window, sink and the start of start-up; then the loop. The exit code, or
   // platform::LOOP_RUNS_ON where the loop goes on after the call.
   int start() {
     program.presenter.setOffscreen(true);
+    // The read-back of a written frame waits for it; a skipped one is never waited for.
+    program.presenter.finishesFrames = false;
     program.presenter.setKeepPictureShape(true);
     if (program.presenter.create(WINDOW_CAPTION, options.width, options.height, 32, 16, ignoreWindowEvents,
                                  false) != 0) {
@@ -230,8 +316,7 @@ class CaptureRun : public std::enable_shared_from_this<CaptureRun> {
     }
     program.presenter.beforeSwap = [this] {
       if (!writeThisFrame || failed) return;
-      readFrame(options.width, options.height, rgb);
-      if (!sink->writeFrame(frame, rgb, error)) {
+      if (!sink->writeFrame(frame, error)) {
         failed = true;
         return;
       }
@@ -255,6 +340,18 @@ class CaptureRun : public std::enable_shared_from_this<CaptureRun> {
       program.finishStartUp();
       progress.restart();
     }
+    // Skipped frames draw nothing: where each turn of the loop is a frame on
+    // the display (a browser), a turn runs as many of them as fit in 20 ms.
+    // A written frame always ends its turn.
+    const auto turnStart = std::chrono::steady_clock::now();
+    for (;;) {
+      if (!nextFrame()) return false;
+      if (writeThisFrame || std::chrono::steady_clock::now() - turnStart > std::chrono::milliseconds(20)) return true;
+    }
+  }
+
+  // Runs the next frame of the capture; false when the capture ends instead.
+  bool nextFrame() {
     if (program.sequencer.quitRequested || failed) return false;
     platform::Event event;
     while (platform::pollEvent(event)) {
@@ -267,23 +364,33 @@ class CaptureRun : public std::enable_shared_from_this<CaptureRun> {
     clock.now = t;
     music.advanceTo(t);
     writeThisFrame = t >= options.fromSeconds;
+    // Frames before --from run hidden: the show's state advances, nothing is drawn.
+    program.presenter.setFramesHidden(!writeThisFrame);
     auto tickStart = std::chrono::steady_clock::now();
+    const std::clock_t cpuStart = std::clock();
     program.presenter.beginFrame();
     program.sequencer.frameTick();
-    int position = program.sequencer.scenePosition();
-    sceneFrames[position] += 1;
-    sceneSeconds[position] += std::chrono::duration<double>(std::chrono::steady_clock::now() - tickStart).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - tickStart).count();
+    SceneCost& cost = (writeThisFrame ? writtenCost : skippedCost)[program.sequencer.scenePosition()];
+    cost.frames += 1;
+    cost.seconds += seconds;
+    cost.cpuSeconds += static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     ++frame;
-    progress.update(frame);
+    progress.frameDone(writeThisFrame, seconds);
     return true;
   }
 
   int finish() {
-    progress.done(frame);
+    progress.done();
     for (int i = 0; i < Sequencer::SCENE_COUNT; ++i) {
-      if (sceneFrames[i] == 0) continue;
-      std::fprintf(stderr, "capture: scene %d %-14s %6ld frames %7.1f fps\n", i, SCENE_CLASS_NAMES[i],
-                   sceneFrames[i], sceneSeconds[i] > 0 ? static_cast<double>(sceneFrames[i]) / sceneSeconds[i] : 0.0);
+      const SceneCost& written = writtenCost[static_cast<std::size_t>(i)];
+      const SceneCost& skipped = skippedCost[static_cast<std::size_t>(i)];
+      if (written.frames == 0 && skipped.frames == 0) continue;
+      std::fprintf(stderr,
+                   "capture: scene %d %-14s %6ld written %7.1f fps %6.1f cpu ms %6ld skipped %7.1f fps %6.1f cpu ms\n",
+                   i, SCENE_CLASS_NAMES[i], written.frames, Progress::rate(written.frames, written.seconds),
+                   written.cpuMilliseconds(), skipped.frames, Progress::rate(skipped.frames, skipped.seconds),
+                   skipped.cpuMilliseconds());
     }
 
     // The sound of the written frames: the show's sound up to the music stop,
@@ -329,10 +436,18 @@ class CaptureRun : public std::enable_shared_from_this<CaptureRun> {
   bool writeThisFrame = false;
   bool failed = false;
   bool interrupted = false;  // a quit message (Ctrl+C, SIGTERM) ends the capture early
-  std::vector<std::uint8_t> rgb;
-  // Per scene: frames and wall time of their ticks (render, read-back, encoding hand-off).
-  std::array<long, Sequencer::SCENE_COUNT> sceneFrames{};
-  std::array<double, Sequencer::SCENE_COUNT> sceneSeconds{};
+  // Per scene, written and skipped apart: frames, and the wall time and the
+  // processor time of their ticks (render, read-back, encoding hand-off; the
+  // processor time of every thread of this process where the C library's
+  // clock() counts it, as glibc's does, but not the encoder's).
+  struct SceneCost {
+    long frames = 0;
+    double seconds = 0.0;
+    double cpuSeconds = 0.0;
+    double cpuMilliseconds() const { return frames > 0 ? cpuSeconds * 1000.0 / static_cast<double>(frames) : 0.0; }
+  };
+  std::array<SceneCost, Sequencer::SCENE_COUNT> writtenCost{};
+  std::array<SceneCost, Sequencer::SCENE_COUNT> skippedCost{};
 };
 
 }  // namespace

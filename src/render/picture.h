@@ -32,6 +32,9 @@ struct Picture {
   int surfaceWidth = BASE_WIDTH;  // the drawable, pixels
   int surfaceHeight = BASE_HEIGHT;
   PixelRect area{0, 0, BASE_WIDTH, BASE_HEIGHT};  // inside the drawable
+  // False while frames are hidden (drawn with an empty scissor box, never
+  // shown): copies out of the drawable may then be left out.
+  bool shown = true;
 
   // Pixels per pixel of the 640 x 480 picture, the same across and down (for
   // a picture stretched over a drawable of another shape, the one across).

@@ -79,8 +79,12 @@ void RenderTarget::endCapture() {
   // The frame is drawn into the back buffer; read it from there even where the
   // context's default read buffer is another one.
   glReadBuffer(GL_BACK);
-  const PixelRect& picture = currentPicture().area;
-  glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, picture.x, picture.y, captureWidth, captureHeight, 0);
+  // A hidden frame drew nothing to copy, and its capture is never drawn: a
+  // frame draws only what it captured itself.
+  if (currentPicture().shown) {
+    const PixelRect& picture = currentPicture().area;
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, picture.x, picture.y, captureWidth, captureHeight, 0);
+  }
   glViewport(savedViewportX, savedViewportY, savedViewportWidth, savedViewportHeight);
 }
 

@@ -30,8 +30,8 @@ class RenderTarget {
   void create(int newWidth, int newHeight);
   // Viewport on the capture corner at the picture's lower-left.
   void beginCapture();
-  // Copies the corner from the back buffer into the texture; viewport back to
-  // the one saved at creation.
+  // Copies the corner from the back buffer into the texture (not in a hidden
+  // frame, which drew nothing); viewport back to the one saved at creation.
   void endCapture();
   void bind() const;
   // The texture over the overlay with colour (1, 1, 1, alpha) and the caller's

@@ -1,6 +1,19 @@
 // The scene interface and the per-frame record the sequencer hands to the
 // current scene. Scenes take everything they animate from FrameInfo (the
 // clock and the song position) and read no clock of their own.
+//
+// A capture that starts late runs the frames before its start hidden
+// (FramePresenter::setFramesHidden): render() is called for every one of them
+// and makes all its GL calls, so everything a scene keeps on the CPU
+// (particles, draws from the random source, matrices it reads back) and the
+// GL state it leaves behind advance exactly as in a shown frame, but no pixel
+// is drawn, cleared or copied. For the first shown frame to be identical, bit
+// for bit, to the same frame of a capture started earlier, a scene must not
+// carry pixels from one frame into the next: every frame starts from the
+// presenter's clear, and a texture captured from the frame (RenderTarget) is
+// drawn only in the frame that captured it. No feedback from the previous
+// frame's picture, no switching off the presenter's clears for trails, no
+// read-back of pixels into CPU state.
 #pragma once
 
 struct FrameInfo {

@@ -6,7 +6,12 @@
 #include "render/picture.h"
 
 int FramePresenter::present() {
-  glFinish();
+  if (hidden) {
+    // The GL state the clear after a swap leaves (the scissor box stays empty).
+    glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    return PRESENT_OK;
+  }
+  if (finishesFrames) glFinish();
   glFlush();
   if (beforeSwap) beforeSwap();
   if (!platform::swapBuffers(window)) return PRESENT_SWAP_FAILED;
@@ -35,4 +40,23 @@ void FramePresenter::clearNewFrame() {
     if (clearsColor) glClear(GL_COLOR_BUFFER_BIT);
     if (clearsDepth) glClear(GL_DEPTH_BUFFER_BIT);
   }
+}
+
+void FramePresenter::setFramesHidden(bool hide) {
+  if (hide == hidden) return;
+  hidden = hide;
+  currentPicture().shown = !hidden;
+  if (!hidden) clearPending = false;
+  applyScissor();
+  // The clear of the last hidden frame's present() drew nothing.
+  if (!hidden) clearNewFrame();
+}
+
+void FramePresenter::applyScissor() const {
+  if (hidden) {
+    glScissor(0, 0, 0, 0);
+    return;
+  }
+  const PixelRect& area = currentPicture().area;
+  glScissor(area.x, area.y, area.width, area.height);
 }

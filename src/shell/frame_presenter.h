@@ -18,9 +18,12 @@ class FramePresenter : public GlWindow {
   bool clearsColor = true;
   bool clearsDepth = true;
 
-  // Called after glFinish, before the swap, with the finished frame still in
-  // the back buffer (capture reads it there). Empty in live play.
+  // Called before the swap, with the finished frame still in the back buffer
+  // (capture reads it there). Empty in live play.
   std::function<void()> beforeSwap;
+  // glFinish before the swap. Live play paces its frames on it; a capture,
+  // whose read-back waits for the frame by itself, turns it off.
+  bool finishesFrames = true;
 
   int present();
 
@@ -31,7 +34,19 @@ class FramePresenter : public GlWindow {
   // either way, as nothing changes it in between.
   void beginFrame();
 
+  // Hidden frames (a capture's frames before the first one it writes) make
+  // every GL call a shown frame makes, so the state the scenes leave in GL
+  // (matrices, enables, bindings, texture names) is the same afterwards, but
+  // draw and clear no pixel: the scissor box is empty while they run. Their
+  // present() neither waits, reads, swaps nor shows. Turning them off again
+  // clears the frame as the swap after the last hidden frame would have, so
+  // the next frame starts exactly as it would after a shown one.
+  void setFramesHidden(bool hidden);
+  bool framesHidden() const { return hidden; }
+
  private:
   void clearNewFrame();
+  void applyScissor() const;
   bool clearPending = false;
+  bool hidden = false;
 };

@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "gl_test_context.h"
@@ -57,6 +62,37 @@ int ignoreEvents(GlWindow&, const platform::Event&) { return 0; }
 std::vector<char> fileBytes(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The top-level box types of an MP4 file, in file order.
+std::vector<std::string> topLevelBoxes(const std::filesystem::path& path) {
+  const std::vector<char> bytes = fileBytes(path);
+  std::vector<std::string> boxes;
+  std::size_t at = 0;
+  auto byteAt = [&](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[i])); };
+  while (at + 8 <= bytes.size()) {
+    std::uint64_t size = byteAt(at) << 24 | byteAt(at + 1) << 16 | byteAt(at + 2) << 8 | byteAt(at + 3);
+    boxes.emplace_back(bytes.data() + at + 4, 4);
+    if (size == 1 && at + 16 <= bytes.size()) {
+      size = 0;
+      for (std::size_t i = 0; i < 8; ++i) size = size << 8 | byteAt(at + 8 + i);
+    }
+    if (size < 8) break;  // 0: to the end of the file
+    at += size;
+  }
+  return boxes;
+}
+
+// The whole output of a command (a tool the test runs on its own files).
+std::string commandOutput(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return output;
+  char buffer[4096];
+  std::size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+  pclose(pipe);
+  return output;
 }
 
 std::filesystem::path scratch(const std::string& name) {
@@ -178,6 +214,66 @@ TEST(Capture, TwoCapturesOfTheSameRangeAreIdentical) {
   std::filesystem::remove_all(second);
 }
 
+// A capture from --from runs the frames before it hidden: they draw nothing,
+// yet its frames are bit for bit those of a capture that drew every frame
+// from the start, in the echo scene (121 s) and in the greetings scene, which
+// copies each frame's figure into a texture (150 s). The size has bars
+// beside the picture. The summary counts written and skipped frames apart.
+TEST(Capture, ASegmentFromLateInTheShowEqualsTheSameFramesOfAFullCapture) {
+  auto full = scratch("from-start");
+  ProgramOptions options;
+  options.mode = ProgramOptions::Mode::Capture;
+  options.width = 160;  // picture 132 x 99: bars of 14 columns either side and a row on top
+  options.height = 100;
+  options.sizeGiven = true;
+  options.fps = 1;
+  options.toSeconds = 151.0;
+  options.captureOutput = full.string();
+  ASSERT_EQ(runCapture(options), 0);
+
+  struct Segment {
+    double from, to;
+    const char* counts;
+    const char* sceneLine;
+  };
+  const Segment segments[] = {
+      {121.0, 122.0, "2 frames written (", "EchoScene"},
+      {150.0, 151.0, "2 frames written (", "GreetingsScene"},
+  };
+  for (const Segment& segment : segments) {
+    auto late = scratch("late");
+    options.fromSeconds = segment.from;
+    options.toSeconds = segment.to;
+    options.captureOutput = late.string();
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(runCapture(options), 0);
+    const std::string report = testing::internal::GetCapturedStderr();
+    const long first = static_cast<long>(segment.from);
+    for (long k = first; k <= static_cast<long>(segment.to); ++k) {
+      char name[32];
+      std::snprintf(name, sizeof name, "frame-%06ld.png", k);
+      auto drawn = fileBytes(full / name);
+      ASSERT_FALSE(drawn.empty()) << name;
+      EXPECT_TRUE(fileBytes(late / name) == drawn) << name << " differs";
+    }
+    EXPECT_FALSE(std::filesystem::exists(late / "frame-000000.png"));
+    EXPECT_NE(report.find(segment.counts), std::string::npos) << report;
+    EXPECT_NE(report.find(std::to_string(first) + " skipped ("), std::string::npos) << report;
+    // Progress lines with the time left, once a frame of each kind has been timed.
+    const std::size_t left = report.rfind(" left)");
+    ASSERT_NE(left, std::string::npos) << report;
+    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(report[left - 1]))) << report;
+    // Per scene: the written frames of the segment's scene apart from the skipped ones.
+    const std::size_t line = report.find(segment.sceneLine);
+    ASSERT_NE(line, std::string::npos) << report;
+    const std::string sceneLine = report.substr(line, report.find('\n', line) - line);
+    EXPECT_NE(sceneLine.find(" 2 written "), std::string::npos) << sceneLine;
+    EXPECT_EQ(report.find("SwarmScene          0 written"), report.find("SwarmScene")) << report;
+    std::filesystem::remove_all(late);
+  }
+  std::filesystem::remove_all(full);
+}
+
 TEST(Capture, UnusableOutputIsAClearErrorBeforeAnythingRuns) {
   auto file = scratch("plain-file");
   { std::ofstream(file) << "x"; }
@@ -253,16 +349,69 @@ TEST(Capture, AVideoOfAnyEvenSizeIsH264In420) {
   options.toSeconds = 0.3;
   options.captureOutput = (folder / "show.mp4").string();
   ASSERT_EQ(runCapture(options), 0);
-  const std::string command =
-      "ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height,pix_fmt -of csv=p=0 '" +
-      options.captureOutput + "'";
-  FILE* probe = popen(command.c_str(), "r");
-  ASSERT_NE(probe, nullptr);
-  char line[256] = {};
-  std::string streams;
-  while (std::fgets(line, sizeof line, probe)) streams += line;
-  pclose(probe);
-  EXPECT_EQ(streams, "h264,320,180,yuv420p\n");
+  // H.264 in 4:2:0, converted with the BT.709 matrix to limited range and
+  // tagged so: matrix, primaries, transfer and range.
+  EXPECT_EQ(commandOutput("ffprobe -v error -select_streams v:0 -show_entries "
+                          "stream=codec_name,width,height,pix_fmt,color_space,color_primaries,color_transfer,"
+                          "color_range -of csv=p=0 '" +
+                          options.captureOutput + "'"),
+            "h264,320,180,yuv420p,tv,bt709,bt709,bt709\n");
+  // Fast start: the index before the frames, so playing can begin before the whole file is there.
+  const std::vector<std::string> boxes = topLevelBoxes(options.captureOutput);
+  const auto moov = std::find(boxes.begin(), boxes.end(), "moov");
+  const auto mdat = std::find(boxes.begin(), boxes.end(), "mdat");
+  ASSERT_NE(moov, boxes.end());
+  ASSERT_NE(mdat, boxes.end());
+  EXPECT_LT(moov, mdat) << testing::PrintToString(boxes);
+  std::filesystem::remove_all(folder);
+}
+
+// A decoded frame against the PNG of the same frame: 4:2:0 blurs colour
+// edges, but the frame's mean colour stays. A matrix other than the tagged
+// one (BT.601's, ffmpeg's default) shifts it towards green by about 4 here,
+// in the fountain scene's red and orange sparks.
+TEST(Capture, ADecodedVideoFrameKeepsThePngFramesColour) {
+  if (!platform::programAvailable("ffmpeg")) GTEST_SKIP() << "no ffmpeg";
+  auto folder = scratch("colour");
+  std::filesystem::create_directories(folder);
+  ProgramOptions options;
+  options.mode = ProgramOptions::Mode::Capture;
+  options.width = 160;
+  options.height = 120;
+  options.sizeGiven = true;
+  options.fps = 1;
+  options.fromSeconds = 97.0;
+  options.toSeconds = 97.0;
+  options.captureOutput = (folder / "frames").string();
+  ASSERT_EQ(runCapture(options), 0);
+  for (const char* video : {"show.mp4", "show.mkv"}) {
+    options.captureOutput = (folder / video).string();
+    ASSERT_EQ(runCapture(options), 0) << video;
+  }
+
+  platform::Image png;
+  std::string error;
+  ASSERT_TRUE(platform::readPng((folder / "frames" / "frame-000097.png").string(), png, error)) << error;
+  for (const char* video : {"show.mp4", "show.mkv"}) {
+    const std::string decoded = commandOutput(
+        "ffmpeg -v error -i '" + (folder / video).string() +
+        "' -vf scale=in_color_matrix=bt709:in_range=tv:flags=accurate_rnd+full_chroma_int+bilinear"
+        " -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
+    ASSERT_EQ(decoded.size(), png.pixels.size()) << video;
+    std::array<double, 3> shift{};
+    double absolute = 0.0;
+    for (std::size_t i = 0; i < decoded.size(); ++i) {
+      const int difference = static_cast<unsigned char>(decoded[i]) - png.pixels[i];
+      shift[i % 3] += difference;
+      absolute += std::abs(difference);
+    }
+    const double pixels = static_cast<double>(decoded.size() / 3);
+    for (double& channel : shift) channel /= pixels;
+    EXPECT_LT(std::abs(shift[1]), 1.0) << video << " green";
+    EXPECT_LT(std::abs(shift[0]), 3.0) << video << " red";
+    EXPECT_LT(std::abs(shift[2]), 3.0) << video << " blue";
+    EXPECT_LT(absolute / static_cast<double>(decoded.size()), 8.0) << video;
+  }
   std::filesystem::remove_all(folder);
 }
 
