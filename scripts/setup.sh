@@ -24,7 +24,7 @@ case "${1:-}" in
   --tests)
     packages+=(
       "${windows_packages[@]}"
-      "${web_packages[@]}" chromium python3
+      "${web_packages[@]}" chromium firefox-esr webkit2gtk-driver python3
       valgrind clang libclang-rt-dev
       xvfb xdotool
       googletest wine wine64 pulseaudio pulseaudio-utils
