@@ -18,7 +18,7 @@ trap cleanup EXIT
 trap 'exit 143' INT TERM
 
 web_start_server "$web" || { echo "measure-web: the web server did not start"; exit 1; }
-web_open_page show "$site/index.html?autostart" --autoplay-policy=no-user-gesture-required
+web_open_page show "$site/index.html?autostart&test" --autoplay-policy=no-user-gesture-required
 echo "measure-web: playing the show in headless Chromium (about 3 minutes)" >&2
 for _ in $(seq 480); do
   grep -q 'INFO:CONSOLE.*"show ended with exit code' "$work/show.log" && break
