@@ -220,7 +220,8 @@ bright_pixels() {  # PNG LEFT TOP WIDTH HEIGHT
     python3 -c 'import sys; print(sum(1 for b in sys.stdin.buffer.read() if b > 100))'
 }
 message_js="document.getElementById('message').textContent"
-open_page visitor "test" --remote-debugging-port=0 --window-size=800,700
+# "autostart" where the browser holds the sound back: the page falls back to the click prompt.
+open_page visitor "autostart&test" --remote-debugging-port=0 --window-size=800,700
 if wait_until 60 "logged visitor 'ready: click to start'"; then
   before="$(on_page visitor eval 'Module.teAudio.context.state' | tr -d '"')"
   prompt="$(on_page visitor eval "document.getElementById('start').textContent")"
@@ -250,7 +251,7 @@ if wait_until 60 "logged visitor 'ready: click to start'"; then
       offers="$(on_page visitor eval "[document.getElementById('again').hidden, document.getElementById('fullscreen').hidden].join()")"
       if [ "$before" = suspended ] && [ "$after" = running ] && grep -q 'ended' <<<"$said" &&
          [ "$offers" = '"false,true"' ]; then
-        pass "visitor: sound $before until the click, $after after it; Escape ends the show: $said, and the page offers to play it again"
+        pass "visitor: autostart falls back to the prompt; sound $before until the click, $after after it; Escape ends the show: $said, and the page offers to play it again"
       else
         fail "visitor: sound $before before the click, $after after it; the page says $said (play again, full screen hidden: $offers)"
       fi
@@ -259,6 +260,16 @@ if wait_until 60 "logged visitor 'ready: click to start'"; then
     fi
   else
     fail "visitor: the click did not start the show"
+  fi
+
+  # Playing it again: the page again, asking to start at once (or for the click).
+  again="$(on_page visitor click '#again' wait "/autostart/.test(location.search) && !!window.Module &&
+    (Module.teStartRequested === true || document.getElementById('start').style.display === 'flex')" \
+    eval 'location.search')"
+  if grep -q 'autostart' <<<"$again"; then
+    pass "visitor: Play it again loads the show again ($again)"
+  else
+    fail "visitor: Play it again did not start the show again"
   fi
 
   # --- what a visitor is told: every failure in words on the page ------------------
@@ -280,6 +291,14 @@ if wait_until 60 "logged visitor 'ready: click to start'"; then
   check_words "?foo=bar" "index.html?foo=bar" "does not take: .*foo.*$accepted"
   check_words "a missing .wasm" "missing/index.html" "trance-energy.wasm\) is missing or damaged"
   check_words "a damaged .wasm" "damaged/index.html" "trance-energy.wasm\) is missing or damaged"
+
+  said="$(on_page visitor scripts off navigate "$site/index.html" \
+    eval "document.getElementById('noscript') ? document.body.innerText : ''" scripts on | tail -n 1)"
+  if grep -q 'turn JavaScript on' <<<"$said"; then
+    pass "page: JavaScript off: $(grep -o 'This show[^"]*' <<<"$said" | head -n 1)"
+  else
+    fail "page: with JavaScript off the page says '$said'"
+  fi
 
   # A short, wide window with "fullscreen": the picture as large as fits with
   # the message line and the Full screen button below it, inside the window.

@@ -16,6 +16,7 @@ long as the connection):
   navigate URL        loads URL in the page (and waits for it)
   phone WxH           a phone's viewport of W x H CSS pixels, with touch
   screenshot FILE     the page as a PNG file
+  scripts on|off      the page's scripts run (on) or not (off)
 
 Exits with 0 on success, 1 when the browser or an element is not there or a
 wait ran out.
@@ -163,6 +164,9 @@ def run(page, command, argument):
         page.call('Emulation.setDeviceMetricsOverride', width=width, height=height, deviceScaleFactor=3,
                   mobile=True)
         page.call('Emulation.setTouchEmulationEnabled', enabled=True, maxTouchPoints=5)
+        return True
+    if command == 'scripts':
+        page.call('Emulation.setScriptExecutionDisabled', value=argument == 'off')
         return True
     if command == 'screenshot':
         shot = page.call('Page.captureScreenshot', format='png')
