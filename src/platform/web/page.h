@@ -27,6 +27,10 @@
 //       true once the show may start with its sound (the visitor's click, or
 //       "autostart" where the browser lets the sound play without one)
 //
+// The page reads the program's error output (Module.printErr) for one line:
+// a command line the program refuses is reported as "trance-energy: REASON"
+// before any window opens, and the page puts REASON in a visitor's words.
+//
 // The sound device (audio_device.cpp) publishes Module.teAudio while it is
 // open: {context: the AudioContext, rate: frames per second, ring: nonzero
 // while the song plays, heardFrames(): frames of the song heard so far}. The
