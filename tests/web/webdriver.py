@@ -201,8 +201,7 @@ def main():
         else:
             report.append('context before click: %s' % page.evaluate(CONTEXT_STATE))
             page.click('#start')
-            wait_for(page, 'Module.teStartRequested === true', 10)
-            time.sleep(0.5)
+            wait_for(page, 'Module.teStartRequested === true && (%s) === "running"' % CONTEXT_STATE, 10)
             report.append('context after click: %s' % page.evaluate(CONTEXT_STATE))
             came = wait_for(page, '(window.teTestLines || []).some(function (l) { return l.indexOf(%s) === 0; })'
                             % json.dumps(until), float(seconds))
