@@ -263,9 +263,10 @@ if wait_until 60 "logged visitor 'ready: click to start'"; then
   fi
 
   # Playing it again: the page again, asking to start at once (or for the click).
-  again="$(on_page visitor click '#again' wait "/autostart/.test(location.search) && !!window.Module &&
+  again="$(on_page visitor eval 'window.teEndedPage = true' click '#again' \
+    wait "!window.teEndedPage && /autostart/.test(location.search) && !!window.Module &&
     (Module.teStartRequested === true || document.getElementById('start').style.display === 'flex')" \
-    eval 'location.search')"
+    eval 'location.search' | tail -n 1)"
   if grep -q 'autostart' <<<"$again"; then
     pass "visitor: Play it again loads the show again ($again)"
   else
