@@ -70,6 +70,11 @@ class AudioDevice {
   // to setRefill itself, often enough that the ring never runs dry (before
   // it takes sound from the ring, and once per turn of the main loop).
   virtual bool callsRefill() const { return false; }
+  // How much sound the ring holds, in milliseconds: about as much as is mixed
+  // ahead of what is heard, so the longest the producer may fall behind
+  // without a gap. A thread of our own is never long away; a page's thread
+  // can be held up for seconds.
+  virtual int ringMilliseconds() const { return 2000; }
   // The refill to call from now on; an empty one stops the calls.
   virtual void setRefill(std::function<void()> refill) {}
 };

@@ -20,6 +20,13 @@ Sequencer::Sequencer(const SceneTable& scenes, const ClassNames& classNames, Mus
     : sceneTable(scenes), sceneClassNames(classNames), music(musicSource), clock(showClock),
       presenter(framePresenter) {}
 
+int Sequencer::sceneOfOrder(int order) {
+  // The table rises; its trailing 0 is no switch (the last scene runs to the end).
+  int scene = 0;
+  while (scene < SCENE_COUNT - 1 && order >= SCENE_SWITCH_ORDERS[scene]) ++scene;
+  return scene;
+}
+
 void Sequencer::report(const std::string& line) const {
   if (timeline) timeline(line);
 }
@@ -33,25 +40,30 @@ int Sequencer::frameTick() {
     report("scene 0 " + std::string(sceneClassNames[0]) + " at " + formatSeconds(currentTime) + " order " +
            std::to_string(order) + " row " + std::to_string(music.row()));
   }
-  // The table's trailing 0 must never move the show past its last scene (a
-  // song that ran on and wrapped to order 0 would otherwise index past it).
-  if (scenePos < SCENE_COUNT - 1 && order == SCENE_SWITCH_ORDERS[scenePos]) {
-    ++scenePos;
+  // The song heard can leap over switches (a frame late by seconds: a hidden
+  // page, a stalled machine): the show then moves straight to the scene that
+  // the order heard belongs to, with one line for the scene it lands on,
+  // since the scenes passed over were never shown. A song that ran on past
+  // its end and came round to an earlier order counts as past the stop.
+  const int row = music.row();
+  const bool wrapped = musicPlaying && order < highestOrder;
+  if (order > highestOrder) highestOrder = order;
+  const int heardScene = wrapped ? SCENE_COUNT - 1 : sceneOfOrder(order);
+  if (heardScene > scenePos) {
+    scenePos = static_cast<std::uint16_t>(heardScene);
     sceneStart = currentTime;
     report("scene " + std::to_string(scenePos) + " " + sceneClassNames[scenePos] + " at " +
-           formatSeconds(currentTime) + " order " + std::to_string(order) + " row " + std::to_string(music.row()));
+           formatSeconds(currentTime) + " order " + std::to_string(order) + " row " + std::to_string(row));
   }
 
-  // A frame slower than one row could step over row 60; stopping at the first
-  // row at or past it keeps the song from running on past the show's end.
-  if (musicPlaying && music.order() == STOP_ORDER) {
-    int row = music.row();
-    if (row >= STOP_ROW) {
-      music.stop();
-      musicPlaying = false;
-      report("stop at " + formatSeconds(currentTime) + " order " + std::to_string(STOP_ORDER) + " row " +
-             std::to_string(row));
-    }
+  // A frame slower than one row (or than a whole order) steps over row 60;
+  // stopping at the first position at or past it keeps the song from running
+  // on past the show's end.
+  if (musicPlaying && (wrapped || order > STOP_ORDER || (order == STOP_ORDER && row >= STOP_ROW))) {
+    music.stop();
+    musicPlaying = false;
+    report("stop at " + formatSeconds(currentTime) + " order " + std::to_string(order) + " row " +
+           std::to_string(row));
   }
 
   if (!musicPlaying && !quitRequested &&

@@ -1,7 +1,8 @@
 // The spine of the show: one frame tick reads the clock and the song
-// position, switches to the next scene when the song reaches the next order
-// of a fixed table, stops the music at order 27 row 60 and ends the show 8 s
-// after the last switch once the music is stopped.
+// position, switches to the scene that a fixed table gives the order heard
+// (the next one in normal play, further when the song leapt ahead), stops the
+// music at order 27 row 60 (or the first position heard past it) and ends the
+// show 8 s after the last switch once the music is stopped.
 #pragma once
 
 #include <array>
@@ -44,6 +45,9 @@ class Sequencer {
   bool musicPlaying = true;
 
   int scenePosition() const { return scenePos; }
+  // The scene that plays while the song is at that order: 0 before the
+  // first table entry, the last scene from the last entry on.
+  static int sceneOfOrder(int order);
   float sceneStartTime() const { return sceneStart; }
 
  private:
@@ -60,4 +64,5 @@ class Sequencer {
   float sceneStart = 0.0f;   // currentTime of the tick that made the scene current
   float lastFrame = 0.0f;    // second clock reading of the previous tick
   bool firstTick = true;
+  int highestOrder = 0;  // the furthest order heard so far
 };

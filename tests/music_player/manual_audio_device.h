@@ -13,6 +13,9 @@
 class ManualAudioDevice : public platform::AudioDevice {
  public:
   bool openSucceeds = true;
+  int ringLength = 2000;  // milliseconds
+
+  int ringMilliseconds() const override { return ringLength; }
 
   bool open(int rate) override {
     std::lock_guard lock(mutex);

@@ -32,6 +32,17 @@ INSTANTIATE_TEST_SUITE_P(Rates, BlockLayoutAtRate,
                                            LayoutCase{11025, {220, 22000, 100}},
                                            LayoutCase{0, {0, 0, 0}}, LayoutCase{-44100, {0, 0, 0}}));
 
+TEST(BlockLayout, TheRingHoldsTheMillisecondsAskedInWholeBlocks) {
+  const std::pair<int, BlockLayout> cases[] = {
+      {2000, {884, 88400, 100}}, {6000, {884, 265200, 300}}, {50, {884, 1768, 2}}, {39, {0, 0, 0}}, {0, {0, 0, 0}}};
+  for (const auto& [milliseconds, expected] : cases) {
+    BlockLayout layout = blockLayout(44100, milliseconds);
+    EXPECT_EQ(layout.blockFrames, expected.blockFrames) << milliseconds;
+    EXPECT_EQ(layout.ringFrames, expected.ringFrames) << milliseconds;
+    EXPECT_EQ(layout.ringBlocks, expected.ringBlocks) << milliseconds;
+  }
+}
+
 constexpr int BLOCK = 884;  // frames at 44100 Hz
 constexpr int RING_BLOCKS = 100;
 // How long a test waits for a poll that must not come: no thread is left to make it.
@@ -87,6 +98,16 @@ TEST_F(WaveOutputTest, PrefillMixesTheWholeRingBeforeTheDeviceStarts) {
   EXPECT_EQ(device.playing()->frames(), 88400);
   expectRingHolds(0);
   // Heard now: the position at the end of the first 884 frames.
+  expectHeard(0);
+}
+
+TEST_F(WaveOutputTest, ADeviceThatAsksForALongerRingGetsItMixedBeforeItStarts) {
+  device.ringLength = 6000;
+  open();
+  play();
+  EXPECT_EQ(source.rendered.load(), 3 * RING_BLOCKS);
+  ASSERT_NE(device.playing(), nullptr);
+  EXPECT_EQ(device.playing()->frames(), 3 * 88400);
   expectHeard(0);
 }
 

@@ -10,11 +10,11 @@ unsigned packPosition(SongPosition position) {
 
 }  // namespace
 
-BlockLayout blockLayout(int rate) {
+BlockLayout blockLayout(int rate, int ringMilliseconds) {
   BlockLayout layout;
-  if (rate <= 0) return layout;
+  if (rate <= 0 || ringMilliseconds < 40) return layout;
   layout.blockFrames = (rate * 20 / 1000 + 3) & ~3;
-  layout.ringFrames = WaveOutput::BUFFER_MILLISECONDS / 20 * layout.blockFrames * 2;
+  layout.ringFrames = ringMilliseconds / 20 * layout.blockFrames;
   layout.ringBlocks = layout.blockFrames > 0 ? layout.ringFrames / layout.blockFrames : 0;
   return layout;
 }
@@ -25,7 +25,7 @@ WaveOutput::~WaveOutput() { closeDevice(); }
 
 bool WaveOutput::openDevice(int rate) {
   closeDevice();
-  BlockLayout layout = blockLayout(rate);
+  BlockLayout layout = blockLayout(rate, device.ringMilliseconds());
   if (layout.ringBlocks == 0) return false;
   if (!device.open(rate)) return false;
   deviceOpen = true;

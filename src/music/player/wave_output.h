@@ -1,6 +1,7 @@
-// Live song output: loops a ring of 100 blocks of about 20 ms on the sound
-// device and, from an output thread of its own, refills every block the device
-// has passed about 2 s ahead, recording which order and row each block ends on.
+// Live song output: loops a ring of blocks of about 20 ms on the sound device
+// (100 blocks, 2 s, unless the device asks for a longer ring) and, from an
+// output thread of its own, refills every block the device has passed a ring
+// ahead, recording which order and row each block ends on.
 #pragma once
 
 #include <atomic>
@@ -28,17 +29,17 @@ class BlockSource {
 };
 
 // Frames per block: rate * 20 / 1000 + 3 rounded down to a multiple of 4
-// (884 at 44100 Hz); the ring holds 1000 / 20 * 2 blocks (100).
+// (884 at 44100 Hz); the ring holds ringMilliseconds / 20 blocks (100 for the
+// 2 s that most devices take).
 struct BlockLayout {
   int blockFrames = 0;
   int ringFrames = 0;
   int ringBlocks = 0;
 };
-BlockLayout blockLayout(int rate);
+BlockLayout blockLayout(int rate, int ringMilliseconds = 2000);
 
 class WaveOutput {
  public:
-  static constexpr int BUFFER_MILLISECONDS = 1000;
   static constexpr int POLL_MILLISECONDS = 5;
 
   // The device must outlive this object.
