@@ -33,8 +33,11 @@
 //
 // The sound device (audio_device.cpp) publishes Module.teAudio while it is
 // open: {context: the AudioContext, rate: frames per second, ring: nonzero
-// while the song plays, heardFrames(): frames of the song heard so far}. The
-// page resumes the context on the visitor's click and reads the song heard.
+// while the song plays, heardFrames(): frames of the song heard so far, mode:
+// 'worklet' or 'script', gapFrames: silence played inside the song}; the
+// page resumes the context on the visitor's click and reads the song heard
+// (and the tests read the mode and the gaps). The clock (clock.cpp) keeps
+// its time base in Module.teTimeBase, which the page leaves alone.
 #pragma once
 
 namespace platform::web {
