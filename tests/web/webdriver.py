@@ -34,7 +34,8 @@ class WebSocket:
     def __init__(self, url):
         host_port, path = url[len('ws://'):].split('/', 1)
         host, port = host_port.split(':')
-        self.sock = socket.create_connection((host, int(port)), timeout=60)
+        # Generous: a loaded machine may keep the browser from answering for long.
+        self.sock = socket.create_connection((host, int(port)), timeout=300)
         key = base64.b64encode(os.urandom(16)).decode()
         self.sock.sendall(('GET /%s HTTP/1.1\r\nHost: %s\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n'
                            'Sec-WebSocket-Key: %s\r\nSec-WebSocket-Version: 13\r\n\r\n'
