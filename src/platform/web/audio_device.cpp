@@ -42,7 +42,7 @@ EM_JS(int, te_audio_open, (int rate), {
     return 0;
   }
   var audio = {context: context, node: null, port: null, mode: "", ring: 0, ringFrames: 0, copied: 0, marks: [],
-               rate: rate, generation: 0, gapFrames: 0};
+               rate: rate, generation: 0, gapFrames: 0, heardMost: 0};
 
   function addMark(mark) {
     audio.marks.push(mark);
@@ -50,22 +50,29 @@ EM_JS(int, te_audio_open, (int rate), {
   }
 
   // Frames of the ring heard so far: the context time now at the loudspeaker
-  // (getOutputTimestamp, carried forward to this moment), placed in the
-  // stretch of played frames that sounds then.
+  // (getOutputTimestamp, carried forward to this moment, but never past the
+  // context's own time: a stamp taken before the page and its audio were
+  // frozen would carry it past sound that has yet to play), placed in the
+  // stretch of played frames that sounds then. It never goes back: the
+  // refill would take a step back across a block's start for a whole lap.
   audio.heardFrames = function() {
     if (!audio.ring || audio.marks.length == 0) return 0;
     var now = context.currentTime - (context.outputLatency || context.baseLatency || 0);
     if (context.getOutputTimestamp && context.state == 'running') {
       var stamp = context.getOutputTimestamp();
-      if (stamp.performanceTime > 0) now = stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
+      if (stamp.performanceTime > 0) {
+        now = Math.min(context.currentTime,
+                       stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000);
+      }
     }
     var mark = null;
     for (var i = audio.marks.length - 1; i >= 0 && !mark; --i) {
       if (audio.marks[i].time <= now) mark = audio.marks[i];
     }
-    if (!mark) return audio.marks[0].frame;
-    var into = Math.floor((now - mark.time) * audio.rate);
-    return mark.frame + Math.max(0, Math.min(mark.frames, into));
+    var heard = audio.marks[0].frame;
+    if (mark) heard = mark.frame + Math.max(0, Math.min(mark.frames, Math.floor((now - mark.time) * audio.rate)));
+    audio.heardMost = Math.max(audio.heardMost, heard);
+    return audio.heardMost;
   };
 
   // Worklet: hands the processor the ring's frames from what it already has
@@ -210,6 +217,7 @@ EM_JS(void, te_audio_play, (const void* samples, int frames), {
   audio.ringFrames = frames;
   audio.copied = 0;
   audio.marks = [];
+  audio.heardMost = 0;
   audio.gapFrames = audio.mode == "script" ? null : 0;  // the script processor does not count them
   audio.generation += 1;
   if (audio.port) audio.port.postMessage({generation: audio.generation});
@@ -234,6 +242,7 @@ EM_JS(void, te_audio_reset, (), {
   audio.ring = 0;
   audio.copied = 0;
   audio.marks = [];
+  audio.heardMost = 0;
   audio.generation += 1;
   if (audio.port) audio.port.postMessage({generation: audio.generation});
 });
