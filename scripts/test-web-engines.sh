@@ -171,11 +171,20 @@ PREFS
 setsid firefox-esr --profile "$work/firefox" --no-remote --remote-debugging-port 0 about:blank \
   >"$work/firefox.out" 2>"$work/firefox.err" &
 engine=$!
-if wait_until 60 "grep -q 'WebDriver BiDi listening on ws://' '$work/firefox.err'"; then
+if wait_until 60 "grep -qs 'WebDriver BiDi listening on ws://' '$work/firefox.err'"; then
   bidi="$(sed -n 's/.*WebDriver BiDi listening on \(ws:\/\/[^ ]*\).*/\1/p' "$work/firefox.err" | head -n 1)"
-  python3 "$driver" bidi "$bidi" "$site/index.html?test" "$until_line" "$seconds" "$work/firefox.lines" \
+  # The driver only clicks: the page's console comes from Firefox's output
+  # (its WebDriver has been seen to stop answering a page that plays).
+  timeout 300 python3 "$driver" bidi "$bidi" "$site/index.html?test" - 0 "$work/firefox.click" \
     2>"$work/firefox.driver"
   cat "$work/firefox.driver"
+  firefox_console() {
+    sed -n -e 's/^console\.\(log\|warn\): "\(.*\)"$/\2/p' -e 's/^console\.error: "\(.*\)"$/error: \1/p' \
+      "$work/firefox.out"
+  }
+  wait_until "$seconds" "firefox_console | grep -q '^$until_line'"
+  wait_until 5 "firefox_console | grep -q '^fps: scene 0 '"
+  { cat "$work/firefox.click"; firefox_console; } >"$work/firefox.lines"
   check "Firefox $(firefox-esr --version 2>/dev/null | sed -n 's/.* \([0-9][0-9.a-z]*\)$/\1/p')" "$work/firefox.lines"
   problems="$(grep -E 'JavaScript error|WebGL warning|Uncaught' "$work/firefox.out" | head -n 5)"
   if [ -z "$problems" ]; then

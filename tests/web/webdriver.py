@@ -11,6 +11,8 @@ Loads URL (a page with "test"), waits for the page's click prompt, clicks
 the picture, then waits up to SECONDS for a console line of the page that
 starts with UNTIL. Writes the page's console lines (window.teTestLines) to
 OUT, after "context before click: STATE" and "context after click: STATE".
+With UNTIL "-" it stops after the click and writes only those two lines (the
+caller reads the console from the browser's own output).
 BROWSER is WebKit's MiniBrowser, started by the driver. Exits with 0 once the
 line came, 1 otherwise.
 """
@@ -204,9 +206,12 @@ def main():
             page.click('#start')
             wait_for(page, 'Module.teStartRequested === true && (%s) === "running"' % CONTEXT_STATE, 10)
             report.append('context after click: %s' % page.evaluate(CONTEXT_STATE))
-            came = wait_for(page, '(window.teTestLines || []).some(function (l) { return l.indexOf(%s) === 0; })'
-                            % json.dumps(until), float(seconds))
-        report += json.loads(page.evaluate(LINES) or '[]')
+            if until == '-':
+                came = True
+            else:
+                came = wait_for(page, '(window.teTestLines || []).some(function (l) { return l.indexOf(%s) === 0; })'
+                                % json.dumps(until), float(seconds))
+                report += json.loads(page.evaluate(LINES) or '[]')
     finally:
         with open(out, 'w') as lines:
             lines.write(''.join(line + '\n' for line in report))
