@@ -30,7 +30,7 @@ case "${1:-}" in
   --release) packages+=("${release_packages[@]}") ;;
   --tests)
     packages+=(
-      "${release_packages[@]}" chromium
+      "${release_packages[@]}" chromium firefox-esr webkit2gtk-driver
       valgrind clang libclang-rt-dev
       xvfb xdotool x11-xserver-utils
       googletest wine wine64 pulseaudio pulseaudio-utils icoutils

@@ -65,8 +65,14 @@ class LiveShow {
   // One turn of the loop; false once the show is over.
   bool turn() {
     if (phase == Phase::Loading) {
-      program.presenter.beginFrame();
-      if (program.loadingStep()) return true;
+      // A frame begins only for a loading screen to draw on it: a page shows
+      // its canvas after every turn, and a cleared one would replace the last
+      // loading screen while the show waits for its start.
+      if (!program.loadingDone()) {
+        program.presenter.beginFrame();
+        program.loadingStep();
+        return true;
+      }
       if (options.digest) printLine(program.contentDigest());
       phase = Phase::Starting;
     }

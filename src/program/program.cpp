@@ -92,6 +92,8 @@ bool Program::loadingStep() {
   return true;
 }
 
+bool Program::loadingDone() const { return !assets || assets->done(); }
+
 void Program::finishStartUp() {
   for (auto& scene : scenes) scene->init();
   music.play();

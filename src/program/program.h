@@ -48,6 +48,8 @@ class Program {
   // the scenes, starts the music and restarts the clock.
   bool beginStartUp();
   bool loadingStep();
+  // True once every loading step is built (or start-up failed before them).
+  bool loadingDone() const;
   void finishStartUp();
   // The digest of the content built so far (ContentDigest::line), empty before beginStartUp.
   std::string contentDigest() const;

@@ -3,11 +3,23 @@
 browser's DevTools protocol on 127.0.0.1 (--remote-debugging-port=0 writes the
 port into the profile folder). Standard library only.
 
-  devtools.py PROFILE eval EXPRESSION   prints the expression's value (JSON)
-  devtools.py PROFILE click SELECTOR    a left click in the middle of the element
-  devtools.py PROFILE key KEY           a key press, e.g. Escape
+  devtools.py PROFILE COMMAND ARGUMENT [COMMAND ARGUMENT ...]
 
-Exits with 0 on success, 1 when the browser or the element is not there.
+runs the commands in order over one connection (a phone's viewport lasts as
+long as the connection):
+
+  eval EXPRESSION     prints the expression's value (JSON)
+  wait EXPRESSION     waits up to 60 s for the expression to be true
+  click SELECTOR      a left click in the middle of the element
+  tap SELECTOR        a touch in the middle of the element
+  key KEY             a key press, e.g. Escape
+  navigate URL        loads URL in the page (and waits for it)
+  phone WxH           a phone's viewport of W x H CSS pixels, with touch
+  screenshot FILE     the page as a PNG file
+  scripts on|off      the page's scripts run (on) or not (off)
+
+Exits with 0 on success, 1 when the browser or an element is not there or a
+wait ran out.
 """
 import base64
 import json
@@ -15,6 +27,7 @@ import os
 import socket
 import struct
 import sys
+import time
 import urllib.request
 
 VIRTUAL_KEYS = {'Escape': 27, 'Enter': 13, ' ': 32}
@@ -92,32 +105,88 @@ class Page:
                 return reply.get('result', {})
 
 
-def main():
-    profile, command, argument = sys.argv[1:4]
-    page = Page(profile)
+def centre(page, selector):
+    expression = ('(function(){var e=document.querySelector(%s);if(!e)return null;'
+                  'var r=e.getBoundingClientRect();return [r.left+r.width/2,r.top+r.height/2];})()'
+                  % json.dumps(selector))
+    return page.call('Runtime.evaluate', expression=expression, returnByValue=True)['result'].get('value')
+
+
+def evaluate(page, expression):
+    result = page.call('Runtime.evaluate', expression=expression, returnByValue=True)
+    return result.get('result', {}).get('value')
+
+
+def run(page, command, argument):
     if command == 'eval':
-        result = page.call('Runtime.evaluate', expression=argument, returnByValue=True)
-        print(json.dumps(result.get('result', {}).get('value')))
-        return 0
-    if command == 'click':
-        expression = ('(function(){var e=document.querySelector(%s);if(!e)return null;'
-                      'var r=e.getBoundingClientRect();return [r.left+r.width/2,r.top+r.height/2];})()'
-                      % json.dumps(argument))
-        where = page.call('Runtime.evaluate', expression=expression, returnByValue=True)['result'].get('value')
+        print(json.dumps(evaluate(page, argument)), flush=True)
+        return True
+    if command == 'wait':
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            if evaluate(page, argument):
+                return True
+            time.sleep(0.2)
+        print('still false after 60 s: %s' % argument, file=sys.stderr)
+        return False
+    if command in ('click', 'tap'):
+        where = centre(page, argument)
         if not where:
             print('no element %s' % argument, file=sys.stderr)
-            return 1
-        for kind in ('mousePressed', 'mouseReleased'):
-            page.call('Input.dispatchMouseEvent', type=kind, x=where[0], y=where[1], button='left', clickCount=1)
-        return 0
+            return False
+        if command == 'click':
+            for kind in ('mousePressed', 'mouseReleased'):
+                page.call('Input.dispatchMouseEvent', type=kind, x=where[0], y=where[1], button='left', clickCount=1)
+        else:
+            page.call('Input.dispatchTouchEvent', type='touchStart', touchPoints=[{'x': where[0], 'y': where[1]}])
+            page.call('Input.dispatchTouchEvent', type='touchEnd', touchPoints=[])
+        return True
     if command == 'key':
         code = VIRTUAL_KEYS.get(argument, 0)
         for kind in ('rawKeyDown', 'keyUp'):
             page.call('Input.dispatchKeyEvent', type=kind, key=argument, code=argument,
                       windowsVirtualKeyCode=code, nativeVirtualKeyCode=code)
-        return 0
+        return True
+    if command == 'navigate':
+        page.call('Page.navigate', url=argument)
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            if evaluate(page, 'location.href === %s && document.readyState === "complete"' % json.dumps(argument)):
+                return True
+            time.sleep(0.1)
+        return False
+    if command == 'viewport':
+        width, height = (int(n) for n in argument.split('x'))
+        page.call('Emulation.setDeviceMetricsOverride', width=width, height=height, deviceScaleFactor=1, mobile=False)
+        return True
+    if command == 'phone':
+        width, height = (int(n) for n in argument.split('x'))
+        page.call('Emulation.setDeviceMetricsOverride', width=width, height=height, deviceScaleFactor=3,
+                  mobile=True)
+        page.call('Emulation.setTouchEmulationEnabled', enabled=True, maxTouchPoints=5)
+        return True
+    if command == 'scripts':
+        page.call('Emulation.setScriptExecutionDisabled', value=argument == 'off')
+        return True
+    if command == 'screenshot':
+        shot = page.call('Page.captureScreenshot', format='png')
+        with open(argument, 'wb') as out:
+            out.write(base64.b64decode(shot['data']))
+        return True
     print(__doc__, file=sys.stderr)
-    return 2
+    return False
+
+
+def main():
+    profile, steps = sys.argv[1], sys.argv[2:]
+    if not steps or len(steps) % 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    page = Page(profile)
+    for command, argument in zip(steps[0::2], steps[1::2]):
+        if not run(page, command, argument):
+            return 1
+    return 0
 
 
 if __name__ == '__main__':

@@ -1,8 +1,8 @@
 #include "platform/dialogs.h"
 
-#include <emscripten.h>
-
 #include <cstdio>
+
+#include "platform/web/page.h"
 
 namespace platform {
 
@@ -16,9 +16,7 @@ Answer askYesNo(const char*, const char*) { return Answer::No; }
 // the picture.
 void showError(const char* text, const char* caption) {
   std::fprintf(stderr, "%s: %s\n", caption, text);
-  EM_ASM({
-    if (Module.teShowError) Module.teShowError(UTF8ToString($0), UTF8ToString($1));
-  }, text, caption);
+  web::page::showError(text, caption);
 }
 
 }  // namespace platform

@@ -23,16 +23,14 @@ void runTurn(void*) {
   const double started = emscripten_get_now();
   web::refillSound();
   const bool more = loop.turn();
-  EM_ASM({ Module.teBusyMs = (Module.teBusyMs || 0) + $0; }, emscripten_get_now() - started);
+  web::page::addBusyMilliseconds(emscripten_get_now() - started);
   if (more) return;
   emscripten_cancel_main_loop();
   int exitCode = loop.finish();
   Loop ended = std::move(loop);
   loop = Loop{};
   ended = Loop{};
-  EM_ASM({
-    if (Module.teShowEnded) Module.teShowEnded($0);
-  }, exitCode);
+  web::page::showEnded(exitCode);
 }
 
 }  // namespace
@@ -48,14 +46,9 @@ int runMainLoop(std::function<bool()> turn, std::function<int()> finish) {
 // The page's click (or its "autostart" parameter, where the browser allows
 // sound without one) sets Module.teStartRequested and resumes the sound.
 bool soundMayStart() {
-  return EM_ASM_INT({
-    if (Module.teStartRequested) return 1;
-    if (!Module.teAskedToStart) {
-      Module.teAskedToStart = true;
-      if (Module.teReadyToStart) Module.teReadyToStart();
-    }
-    return 0;
-  }) != 0;
+  if (web::page::startRequested()) return true;
+  web::page::readyToStart();
+  return false;
 }
 
 bool clockWaitsForSound() { return true; }

@@ -13,7 +13,7 @@ namespace platform {
 namespace {
 
 // The page's one canvas is the window.
-constexpr const char* CANVAS = "#canvas";
+constexpr const char* CANVAS = web::page::CANVAS;
 
 std::string lastErrorText;
 struct PageWindow {
@@ -52,30 +52,13 @@ NativeWindow* openWindow(const char* title, int width, int height, int, int, boo
     return nullptr;
   }
   pageWindow.fullScreen = fullScreen;
-  // On the page the canvas takes as many CSS pixels as it has pixels (a
-  // window of that size), unless full screen scales it.
-  EM_ASM({
-    var canvas = document.querySelector(UTF8ToString($0));
-    if (canvas) {
-      canvas.classList.toggle('full-screen', !!$1);
-      canvas.style.width = $3 + 'px';
-      canvas.style.height = $4 + 'px';
-      if (canvas.parentElement) {
-        canvas.parentElement.style.width = $3 + 'px';
-        canvas.parentElement.style.height = $4 + 'px';
-      }
-    }
-    document.title = UTF8ToString($2).trim();
-  }, CANVAS, fullScreen ? 1 : 0, title, width, height);
+  // How much room the canvas takes on the page is the page's to say (it
+  // fits the picture to a phone's width, or fills the page for full screen).
+  web::page::canvasSized(width, height, fullScreen, title);
   return reinterpret_cast<NativeWindow*>(&pageWindow);
 }
 
-void closeWindow(NativeWindow*) {
-  EM_ASM({
-    var canvas = document.querySelector(UTF8ToString($0));
-    if (canvas) canvas.classList.remove('full-screen');
-  }, CANVAS);
-}
+void closeWindow(NativeWindow*) {}
 
 // WebGL 2 without alpha (the picture is opaque, as a window's), with a depth
 // buffer and no stencil or antialiasing; the drawing buffer is not preserved:
@@ -145,10 +128,7 @@ void drawableSize(NativeWindow*, int& width, int& height) {
 void showWindow(NativeWindow*) {}
 
 void setCursorVisible(bool visible) {
-  EM_ASM({
-    var canvas = document.querySelector(UTF8ToString($0));
-    if (canvas) canvas.style.cursor = $1 ? 'auto' : 'none';
-  }, CANVAS, visible ? 1 : 0);
+  web::page::setCursorVisible(visible);
 }
 
 // The browser shows the canvas when the turn returns.
