@@ -41,10 +41,10 @@ double stdAcos(double x) { return std::acos(x); }
 double stdExp2(double x) { return std::exp2(x); }
 double stdPow2(double x) { return std::pow(2.0, x); }
 
-const std::vector<double> RADIANS = arguments(-8.0, 8.0, 1);            // angles, mesh and overlay
-const std::vector<double> CUBES = arguments(1e6, 2.2e8, 2);             // the scenes' jitter (long reduction)
-const std::vector<double> SINES = arguments(-1.0, 1.0, 3);              // tan(sin(...)), acos of cosines
-const std::vector<double> OCTAVES = arguments(-6.0, 11.0, 4);           // pitches
+const std::vector<double> RADIANS = arguments(-8.0, 8.0, 1);   // angles, mesh and overlay
+const std::vector<double> CUBES = arguments(1e6, 2.2e8, 2);    // the scenes' jitter (long reduction)
+const std::vector<double> SINES = arguments(-1.0, 1.0, 3);     // tan(sin(...)), acos of cosines
+const std::vector<double> OCTAVES = arguments(-6.0, 11.0, 4);  // pitches
 
 void BM_SinMaths(benchmark::State& s) { run<maths::sin>(s, RADIANS); }
 void BM_SinStd(benchmark::State& s) { run<stdSin>(s, RADIANS); }

@@ -177,16 +177,23 @@ int main(int argc, char** argv) {
     const std::string value = argv[++i];
     double number = 0.0;
     bool valid = true;
-    if (arg == "--out") out = value;
-    else if (arg == "--fps") valid = parseNumber(value, fps) && fps > 0.0;
-    else if (arg == "--scene") valid = parsePosition(value, onlyScene);
-    else if (arg == "--seconds") valid = parseNumber(value, limit) && limit >= 0.0;
-    else if (arg == "--profile") valid = parsePosition(value, profileScene);
+    if (arg == "--out")
+      out = value;
+    else if (arg == "--fps")
+      valid = parseNumber(value, fps) && fps > 0.0;
+    else if (arg == "--scene")
+      valid = parsePosition(value, onlyScene);
+    else if (arg == "--seconds")
+      valid = parseNumber(value, limit) && limit >= 0.0;
+    else if (arg == "--profile")
+      valid = parsePosition(value, profileScene);
     else if (arg == "--frames") {
       valid = parseNumber(value, number) && number >= 1 && number <= 10000;
       profileFrames = static_cast<int>(number);
-    } else if (arg == "--at") valid = parseShots(value, shots);
-    else valid = false;
+    } else if (arg == "--at")
+      valid = parseShots(value, shots);
+    else
+      valid = false;
     if (!valid) {
       std::fprintf(stderr, "%s %s: not understood\n%s", arg.c_str(), value.c_str(), USAGE);
       return 2;
@@ -262,8 +269,8 @@ int main(int argc, char** argv) {
     std::vector<double> presentMs;
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    std::fprintf(stderr, "%s frames start at %ld.%09ld\n", SCENE_CLASS_NAMES[position],
-                 static_cast<long>(now.tv_sec), now.tv_nsec);
+    std::fprintf(stderr, "%s frames start at %ld.%09ld\n", SCENE_CLASS_NAMES[position], static_cast<long>(now.tv_sec),
+                 now.tv_nsec);
     const auto start = std::chrono::steady_clock::now();
     for (int k = 0; k < frames; ++k) {
       const double t = k / fps;

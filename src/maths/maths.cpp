@@ -72,7 +72,7 @@ Reduced reduceLong(double x) {
   int exponent = 0;
   const double fraction = std::frexp(x, &exponent);  // x = fraction 2^exponent, 0.5 <= fraction < 1
   const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-  const int e = exponent - 53;  // x = m 2^e, e >= -32
+  const int e = exponent - 53;              // x = m 2^e, e >= -32
   const int first = e - 1 > 1 ? e - 1 : 1;  // the bit of 2/pi whose product with m has weight 2^1 at most
 
   std::uint32_t window[8];  // little-endian: window[7] holds bits first .. first+31
@@ -166,10 +166,14 @@ SinCos sinCosReduced(DoubleDouble r) {
 DoubleDouble accurateSine(DoubleDouble r, int quadrant) {
   const SinCos sc = sinCosReduced(r);
   switch (quadrant & 3) {
-    case 0: return sc.sin;
-    case 1: return sc.cos;
-    case 2: return negate(sc.sin);
-    default: return negate(sc.cos);
+    case 0:
+      return sc.sin;
+    case 1:
+      return sc.cos;
+    case 2:
+      return negate(sc.sin);
+    default:
+      return negate(sc.cos);
   }
 }
 

@@ -16,22 +16,17 @@ inline constexpr double TWO_OVER_PI = 0x1.45f306dc9c883p-1;
 
 // pi / 2 = HALF_PI_PIECES[0] + ... + HALF_PI_PIECES[4] to about 2^-185; the first
 // four have 33 significant bits, so k * piece is exact for integers k < 2^20.
-inline constexpr double HALF_PI_PIECES[5] = {
-    0x1.921fb54400000p+0,
-    0x1.0b4611a600000p-34,
-    0x1.3198a2e000000p-69,
-    0x1.b839a25200000p-104,
-    0x1.27044533e63a0p-142};
+inline constexpr double HALF_PI_PIECES[5] = {0x1.921fb54400000p+0, 0x1.0b4611a600000p-34, 0x1.3198a2e000000p-69,
+                                             0x1.b839a25200000p-104, 0x1.27044533e63a0p-142};
 
 // The first 1248 bits of 2 / pi after the binary point, 32 per word, most
 // significant first (2 / pi = 0.a2f9836e... in hexadecimal).
 inline constexpr std::uint32_t TWO_OVER_PI_BITS[39] = {
-    0xa2f9836eu, 0x4e441529u, 0xfc2757d1u, 0xf534ddc0u, 0xdb629599u, 0x3c439041u, 0xfe5163abu,
-    0xdebbc561u, 0xb7246e3au, 0x424dd2e0u, 0x06492eeau, 0x09d1921cu, 0xfe1deb1cu, 0xb129a73eu,
-    0xe88235f5u, 0x2ebb4484u, 0xe99c7026u, 0xb45f7e41u, 0x3991d639u, 0x835339f4u, 0x9c845f8bu,
-    0xbdf9283bu, 0x1ff897ffu, 0xde05980fu, 0xef2f118bu, 0x5a0a6d1fu, 0x6d367ecfu, 0x27cb09b7u,
-    0x4f463f66u, 0x9e5fea2du, 0x7527bac7u, 0xebe5f17bu, 0x3d0739f7u, 0x8a5292eau, 0x6bfb5fb1u,
-    0x1f8d5d08u, 0x56033046u, 0xfc7b6babu, 0xf0cfbc20u,
+    0xa2f9836eu, 0x4e441529u, 0xfc2757d1u, 0xf534ddc0u, 0xdb629599u, 0x3c439041u, 0xfe5163abu, 0xdebbc561u,
+    0xb7246e3au, 0x424dd2e0u, 0x06492eeau, 0x09d1921cu, 0xfe1deb1cu, 0xb129a73eu, 0xe88235f5u, 0x2ebb4484u,
+    0xe99c7026u, 0xb45f7e41u, 0x3991d639u, 0x835339f4u, 0x9c845f8bu, 0xbdf9283bu, 0x1ff897ffu, 0xde05980fu,
+    0xef2f118bu, 0x5a0a6d1fu, 0x6d367ecfu, 0x27cb09b7u, 0x4f463f66u, 0x9e5fea2du, 0x7527bac7u, 0xebe5f17bu,
+    0x3d0739f7u, 0x8a5292eau, 0x6bfb5fb1u, 0x1f8d5d08u, 0x56033046u, 0xfc7b6babu, 0xf0cfbc20u,
 };
 
 // sin(j / 32) and cos(j / 32), j = 0 .. 26 (26 / 32 > pi / 4 + 1 / 64).

@@ -29,9 +29,9 @@ static_assert(sizeof(Quad) == 4 * sizeof(std::uint32_t), "faces must be tightly 
 
 // How draw() sends a mesh. Passed by value.
 struct MeshDrawStyle {
-  bool lineMode = false;  // smooth 1-pixel lines, blended, no depth writes, no culling
-  bool textured = false;  // enable GL_TEXTURE_2D and send texCoords
-  bool normals = false;   // send vertexNormals (for normal-based texture-coordinate generation)
+  bool lineMode = false;                 // smooth 1-pixel lines, blended, no depth writes, no culling
+  bool textured = false;                 // enable GL_TEXTURE_2D and send texCoords
+  bool normals = false;                  // send vertexNormals (for normal-based texture-coordinate generation)
   Color4 color{1.0f, 1.0f, 1.0f, 1.0f};  // alpha below 1 switches blending on
   // GL_QUADS for solid meshes; GL_LINES, GL_LINE_LOOP, GL_LINE_STRIP and
   // GL_TRIANGLES read the same index list their own way.

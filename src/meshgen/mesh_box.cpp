@@ -20,7 +20,7 @@ struct BoxSide {
 
 // Generation order +z, -y, +x, -z, +y, -x; each winding makes the side face outward.
 constexpr BoxSide BOX_SIDES[6] = {
-    {0, 3, 1, 2, true}, {0, 4, 1, 5, false}, {1, 2, 5, 6, true},
+    {0, 3, 1, 2, true},  {0, 4, 1, 5, false}, {1, 2, 5, 6, true},
     {4, 7, 5, 6, false}, {2, 6, 3, 7, false}, {0, 3, 4, 7, false},
 };
 
@@ -67,8 +67,7 @@ void Mesh::buildBox(float sizeX, float sizeY, float sizeZ, int segmentCount) {
   const float ny = static_cast<float>(static_cast<double>(sizeY) * -0.5);
   const float nz = static_cast<float>(static_cast<double>(sizeZ) * -0.5);
   const Vector3 corners[8] = {
-      {nx, ny, pz}, {px, ny, pz}, {px, py, pz}, {nx, py, pz},
-      {nx, ny, nz}, {px, ny, nz}, {px, py, nz}, {nx, py, nz},
+      {nx, ny, pz}, {px, ny, pz}, {px, py, pz}, {nx, py, pz}, {nx, ny, nz}, {px, ny, nz}, {px, py, nz}, {nx, py, nz},
   };
 
   const int n = segmentCount;

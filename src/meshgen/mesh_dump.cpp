@@ -32,8 +32,8 @@ bool writeObj(const std::string& path, const Mesh& mesh, std::string& error) {
   std::fprintf(out, "# %d vertices, %d quads\n", mesh.vertexCount(), mesh.faceCount());
   for (const Vector3& p : mesh.positions) std::fprintf(out, "v %.9g %.9g %.9g\n", p.x, p.y, p.z);
   for (int i = 0; i < mesh.vertexCount(); ++i) {
-    const TexCoord t = i < static_cast<int>(mesh.texCoords.size()) ? mesh.texCoords[static_cast<std::size_t>(i)]
-                                                                   : TexCoord{};
+    const TexCoord t =
+        i < static_cast<int>(mesh.texCoords.size()) ? mesh.texCoords[static_cast<std::size_t>(i)] : TexCoord{};
     std::fprintf(out, "vt %.9g %.9g\n", t.u, t.v);
   }
   for (int i = 0; i < mesh.vertexCount(); ++i) {

@@ -76,8 +76,8 @@ void Mesh::spherify(float fx, float fy, float fz) {
     const double distance = positions[i].length();
     if (distance == 0.0) continue;  // a vertex at the origin has no direction to move along
     const double k = radius / distance;
-    scaleVertex(static_cast<int>(i), Vector3(static_cast<float>(fx * k), static_cast<float>(fy * k),
-                                             static_cast<float>(fz * k)));
+    scaleVertex(static_cast<int>(i),
+                Vector3(static_cast<float>(fx * k), static_cast<float>(fy * k), static_cast<float>(fz * k)));
   }
 }
 

@@ -50,9 +50,7 @@ std::uint64_t framesBelowStart(Position position, Position start, Position step)
 // positions an exact arithmetic series: forward by the step with its lowest
 // bit cleared, backward by the step rounded up to even. The position after
 // n >= 1 frames is the n-th read position plus the step's lowest bit.
-Position readStride(Position step, bool forward) {
-  return forward ? (step & ~Position{1}) : step + (step & 1);
-}
+Position readStride(Position step, bool forward) { return forward ? (step & ~Position{1}) : step + (step & 1); }
 
 inline float interpolate(const std::int16_t* data, Position read) {
   std::uint32_t i = static_cast<std::uint32_t>(read >> 32);
@@ -121,8 +119,10 @@ void mixFramesPortable(const std::int16_t* data, Position read, Position stride,
 
 void mixFramesPortable(const std::int16_t* data, std::size_t, Position read, Position stride, float* out, int frames,
                        const float* gains, bool perFrame) {
-  if (perFrame) mixFramesPortable<true>(data, read, stride, out, frames, gains);
-  else mixFramesPortable<false>(data, read, stride, out, frames, gains);
+  if (perFrame)
+    mixFramesPortable<true>(data, read, stride, out, frames, gains);
+  else
+    mixFramesPortable<false>(data, read, stride, out, frames, gains);
 }
 
 // The AVX2 loop for the leading groups of eight frames, the portable one for the rest.
@@ -142,7 +142,8 @@ constexpr int RUN_FRAMES = 256;
 
 // A ramp is 128 frames at the program's rate (about 3 ms), as long at any other rate.
 Mixer::Mixer(int rate)
-    : outputRate(rate), rampFrames(rate * 128 / OUTPUT_RATE > 0 ? rate * 128 / OUTPUT_RATE : 1),
+    : outputRate(rate),
+      rampFrames(rate * 128 / OUTPUT_RATE > 0 ? rate * 128 / OUTPUT_RATE : 1),
       rampInverse(1.0f / static_cast<float>(rampFrames)),
       mixFrames(static_cast<MixFramesFunction>(mixFramesPortable)),
       rampChains(chainFloats() * (VOICE_SLOT_COUNT + 1)) {
@@ -150,9 +151,7 @@ Mixer::Mixer(int rate)
   reset();
 }
 
-bool Mixer::kernelAvailable(MixKernel kernel) {
-  return kernel == MixKernel::Portable || mixFramesAvx2Available();
-}
+bool Mixer::kernelAvailable(MixKernel kernel) { return kernel == MixKernel::Portable || mixFramesAvx2Available(); }
 
 bool Mixer::useKernel(MixKernel kernel) {
   if (!kernelAvailable(kernel)) return false;
@@ -274,7 +273,8 @@ void Mixer::mixSlot(int slotIndex, float* out, int remaining) {
 
   while (remaining > 0) {
     const bool forward = voice.direction != 2;
-    std::uint64_t boundary = forward ? framesToEnd(position, loopEnd, step) : framesBelowStart(position, loopStart, step);
+    std::uint64_t boundary =
+        forward ? framesToEnd(position, loopEnd, step) : framesBelowStart(position, loopStart, step);
     int pass = boundary < static_cast<std::uint64_t>(remaining) ? static_cast<int>(boundary) : remaining;
 
     const bool continuing = voice.rampFramesLeft != 0 && voice.targetLeft == voice.rampTargetLeft &&
@@ -430,8 +430,8 @@ void Mixer::convertBlock(std::int16_t* out, const float* in, int frames) {
   auto convertSse = [&](const float* at) {
     __m128 value = _mm_loadu_ps(at);
     value = _mm_and_ps(value, _mm_cmpeq_ps(value, value));  // NaN to 0
-    value = _mm_min_ps(value, highestSse);  // value < highest ? value : highest
-    value = _mm_max_ps(value, lowestSse);   // value > lowest ? value : lowest
+    value = _mm_min_ps(value, highestSse);                  // value < highest ? value : highest
+    value = _mm_max_ps(value, lowestSse);                   // value > lowest ? value : lowest
     return _mm_cvttps_epi32(_mm_sub_ps(_mm_add_ps(value, rounderSse), rounderSse));
   };
   for (; i + 8 <= count; i += 8)

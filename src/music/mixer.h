@@ -15,20 +15,20 @@ struct XmSample;
 constexpr int VOICE_SLOT_COUNT = 64;  // channel k drives slots k and k + 32
 
 struct VoiceSlot {
-  int index = 0;                   // the slot's own number
-  int volume = 0;                  // 0..127 (more with volumes above 64)
-  int pan = 0;                     // 0..255, 255 all left
-  std::uint32_t startOffset = 0;   // frame the next note start begins at
+  int index = 0;                     // the slot's own number
+  int volume = 0;                    // 0..127 (more with volumes above 64)
+  int pan = 0;                       // 0..255, 255 all left
+  std::uint32_t startOffset = 0;     // frame the next note start begins at
   const XmSample* sample = nullptr;  // null when silent
-  int targetLeft = 0;              // volume * pan / 255
-  int targetRight = 0;             // volume * (255 - pan) / 255
-  std::uint32_t position = 0;      // integer frame
-  std::uint32_t fraction = 0;      // units of 2^-32 frame
-  std::uint32_t stepFraction = 0;  // step, 32.32 fixed point
+  int targetLeft = 0;                // volume * pan / 255
+  int targetRight = 0;               // volume * (255 - pan) / 255
+  std::uint32_t position = 0;        // integer frame
+  std::uint32_t fraction = 0;        // units of 2^-32 frame
+  std::uint32_t stepFraction = 0;    // step, 32.32 fixed point
   std::uint32_t stepInteger = 1;
-  int direction = 1;               // 1 forward, 2 backward
+  int direction = 1;  // 1 forward, 2 backward
   int rampTargetLeft = 0, rampTargetRight = 0;
-  int levelLeft = 0, levelRight = 0;  // gain * 255 * 256 (8 fractional bits)
+  int levelLeft = 0, levelRight = 0;                  // gain * 255 * 256 (8 fractional bits)
   float rampDeltaLeft = 0.0f, rampDeltaRight = 0.0f;  // gain change per frame
   int rampFramesLeft = 0;
   // The running ramp's exact gains (0..1 per 255 of target), so that a ramp

@@ -41,7 +41,7 @@ __attribute__((target("avx2"))) int mixEights(const std::int16_t* data, std::siz
   const __m256i part = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(partFrames));
   const __m256i fractionAdvance = _mm256_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(8 * stride)));
   const __m256 scale = _mm256_set1_ps(FRACTION_SCALE);
-  const __m256i first = _mm256_set1_epi32(0x00000001);  // data[i]: 1 * low + 0 * high
+  const __m256i first = _mm256_set1_epi32(0x00000001);                   // data[i]: 1 * low + 0 * high
   const __m256i rise = _mm256_set1_epi32(static_cast<int>(0x0001FFFF));  // data[i + 1] - data[i]: -1 * low + 1 * high
   const __m256 steady = _mm256_setr_ps(gains[0], gains[1], gains[0], gains[1], gains[0], gains[1], gains[0], gains[1]);
   // With the window, a last group of fewer than eight frames is mixed too
@@ -64,10 +64,10 @@ __attribute__((target("avx2"))) int mixEights(const std::int16_t* data, std::siz
       const __m256i noCarry = _mm256_cmpeq_epi32(_mm256_max_epu32(fractions, part), fractions);
       const __m256i offsets = _mm256_add_epi32(whole, noCarry);
       const __m256i words = _mm256_srli_epi32(offsets, 1);
-      const __m256i even = _mm256_permutevar8x32_epi32(
-          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + base)), words);
-      const __m256i odd = _mm256_permutevar8x32_epi32(
-          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + base + 1)), words);
+      const __m256i even =
+          _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + base)), words);
+      const __m256i odd =
+          _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + base + 1)), words);
       pairs = _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(even), _mm256_castsi256_ps(odd),
                                                    _mm256_castsi256_ps(_mm256_slli_epi32(offsets, 31))));
       read += 8 * stride;
@@ -85,8 +85,8 @@ __attribute__((target("avx2"))) int mixEights(const std::int16_t* data, std::siz
     __m256 t = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(fractions, 1)), scale);
     __m256 y = _mm256_add_ps(a, _mm256_mul_ps(t, difference));
     // Each value twice, for the left and the right sample of its frame.
-    __m256 framesLow = _mm256_unpacklo_ps(y, y);    // y0 y0 y1 y1 | y2 y2 y3 y3
-    __m256 framesHigh = _mm256_unpackhi_ps(y, y);   // y4 y4 y5 y5 | y6 y6 y7 y7
+    __m256 framesLow = _mm256_unpacklo_ps(y, y);   // y0 y0 y1 y1 | y2 y2 y3 y3
+    __m256 framesHigh = _mm256_unpackhi_ps(y, y);  // y4 y4 y5 y5 | y6 y6 y7 y7
     __m256 gainsLow = steady, gainsHigh = steady;
     float* at = out + 16 * g;
     if (g == fullGroups) {
@@ -123,8 +123,8 @@ bool mixFramesAvx2Available() {
   return available;
 }
 
-int mixFramesAvx2(const std::int16_t* data, std::size_t available, std::uint64_t read, std::uint64_t stride,
-                  float* out, int frames, const float* gains, bool perFrame) {
+int mixFramesAvx2(const std::int16_t* data, std::size_t available, std::uint64_t read, std::uint64_t stride, float* out,
+                  int frames, const float* gains, bool perFrame) {
   if (frames < 1) return 0;
   // Reads move one way within a run, so its first and last frames bound them
   // (the last counted to the end of the last group of eight).

@@ -14,8 +14,8 @@ bool mixFramesAvx2Available();
 
 // Mixes the leading frames of `frames` as MixFramesFunction (mixer.h)
 // describes and returns how many it mixed (all of them at steps of up to two
-// frames, otherwise a multiple of eight); the caller mixes the rest. Data is read only within its first `available` frames: groups whose
-// window would reach past them are left to the caller too, and so are reads
-// at frame indices of 2^31 - 1 and more (0 frames mixed then).
-int mixFramesAvx2(const std::int16_t* data, std::size_t available, std::uint64_t read, std::uint64_t stride,
-                  float* out, int frames, const float* gains, bool perFrame);
+// frames, otherwise a multiple of eight); the caller mixes the rest. Data is read only within its first `available`
+// frames: groups whose window would reach past them are left to the caller too, and so are reads at frame indices of
+// 2^31 - 1 and more (0 frames mixed then).
+int mixFramesAvx2(const std::int16_t* data, std::size_t available, std::uint64_t read, std::uint64_t stride, float* out,
+                  int frames, const float* gains, bool perFrame);

@@ -72,7 +72,8 @@ int waveform(int shape, int position) {
       int ramp = ((position * 8) % 256 + 256) % 256;
       return position >= 0 ? ramp : 255 - ramp;
     }
-    default: return 255;
+    default:
+      return 255;
   }
 }
 
@@ -269,7 +270,8 @@ int XmReplay::amigaPeriod(int note, int finetune) {
 }
 
 int XmReplay::finetuneOf(const Lookup& lookup) const {
-  return lookup.finetuneIndex >= 0 ? finetunes[static_cast<std::size_t>(lookup.finetuneIndex)] : lookup.sample->finetune;
+  return lookup.finetuneIndex >= 0 ? finetunes[static_cast<std::size_t>(lookup.finetuneIndex)]
+                                   : lookup.sample->finetune;
 }
 
 int XmReplay::sampleFinetune(int instrument, int slot) const {
@@ -305,12 +307,12 @@ void XmReplay::resetChannelForNote(XmChannel& channel, const XmSample& sample) {
 
 EnvelopeShape EnvelopeShape::volumeOf(const XmInstrument& instrument) {
   return {&instrument.volumeEnvelope, instrument.volumePointCount, instrument.volumeSustain,
-          instrument.volumeLoopStart, instrument.volumeLoopEnd, instrument.volumeType};
+          instrument.volumeLoopStart, instrument.volumeLoopEnd,    instrument.volumeType};
 }
 
 EnvelopeShape EnvelopeShape::panOf(const XmInstrument& instrument) {
-  return {&instrument.panEnvelope, instrument.panPointCount, instrument.panSustain, instrument.panLoopStart,
-          instrument.panLoopEnd, instrument.panType};
+  return {&instrument.panEnvelope, instrument.panPointCount, instrument.panSustain,
+          instrument.panLoopStart, instrument.panLoopEnd,    instrument.panType};
 }
 
 void XmReplay::stepEnvelope(EnvelopeState& envelope, const EnvelopeShape& shape, std::uint8_t updateBit,
@@ -366,10 +368,18 @@ void XmReplay::applyAutoVibrato(XmChannel& channel, const XmInstrument& instrume
     case 0:
       w = p >= 0 && p < 256 ? sineTables().autoVibrato[static_cast<std::size_t>(p)] : autoVibratoSine(p);
       break;
-    case 1: w = p < 128 ? 64 : -64; break;
-    case 2: w = (128 - ((p + 128) % 256)) >> 1; break;
-    case 3: w = (128 - ((384 - p) % 256)) >> 1; break;
-    default: w = 0; break;  // unknown waveforms play without vibrato
+    case 1:
+      w = p < 128 ? 64 : -64;
+      break;
+    case 2:
+      w = (128 - ((p + 128) % 256)) >> 1;
+      break;
+    case 3:
+      w = (128 - ((384 - p) % 256)) >> 1;
+      break;
+    default:
+      w = 0;
+      break;  // unknown waveforms play without vibrato
   }
   w *= instrument.autoVibratoDepth;
   if (instrument.autoVibratoSweep != 0) w = (channel.autoVibratoTicks * w) / instrument.autoVibratoSweep;
@@ -467,16 +477,22 @@ void XmReplay::volumeColumnRow(XmChannel& channel, std::uint8_t v) {
     return;
   }
   switch (static_cast<VolumeColumn>(v >> 4)) {
-    case VolumeColumn::SlideDown: case VolumeColumn::FineSlideDown:
+    case VolumeColumn::SlideDown:
+    case VolumeColumn::FineSlideDown:
       channel.volume = std::max(0, channel.volume - x);
       channel.flags |= updateVolume;
       break;
-    case VolumeColumn::SlideUp: case VolumeColumn::FineSlideUp:
+    case VolumeColumn::SlideUp:
+    case VolumeColumn::FineSlideUp:
       channel.volume = std::min(64, channel.volume + x);
       channel.flags |= updateVolume;
       break;
-    case VolumeColumn::VibratoSpeed: channel.vibratoSpeed = static_cast<std::uint8_t>(x); break;
-    case VolumeColumn::Vibrato: channel.vibratoDepth = static_cast<std::uint8_t>(x); break;
+    case VolumeColumn::VibratoSpeed:
+      channel.vibratoSpeed = static_cast<std::uint8_t>(x);
+      break;
+    case VolumeColumn::Vibrato:
+      channel.vibratoDepth = static_cast<std::uint8_t>(x);
+      break;
     case VolumeColumn::SetPanning:
       channel.pan = x * 16;
       channel.flags |= updatePan;
@@ -494,7 +510,8 @@ void XmReplay::volumeColumnRow(XmChannel& channel, std::uint8_t v) {
       channel.portaTarget = channel.notePeriod;
       channel.flags &= static_cast<std::uint8_t>(~startNote);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -522,11 +539,13 @@ void XmReplay::volumeColumnTick(XmChannel& channel, std::uint8_t v) {
       channel.pan += x;
       channel.flags |= updatePan;
       break;
-    case VolumeColumn::TonePortamento: tonePortamento(channel); break;
-    default: break;
+    case VolumeColumn::TonePortamento:
+      tonePortamento(channel);
+      break;
+    default:
+      break;
   }
 }
-
 
 void XmReplay::effectRow(XmChannel& channel, const XmCell& cell, const Lookup& lookup) {
   const XmSong& song = playing;
@@ -616,14 +635,17 @@ void XmReplay::effectRow(XmChannel& channel, const XmCell& cell, const Lookup& l
           break;
         case ExtendedEffect::SetFinetune:
           // The shared empty sample is never written.
-          if (lookup.finetuneIndex >= 0) finetunes[static_cast<std::size_t>(lookup.finetuneIndex)] = static_cast<std::int8_t>(py);
+          if (lookup.finetuneIndex >= 0)
+            finetunes[static_cast<std::size_t>(lookup.finetuneIndex)] = static_cast<std::int8_t>(py);
           break;
         case ExtendedEffect::PatternLoop:
           if (py == 0) {
             channel.loopRow = playState.row;
           } else {
-            if (channel.loopCount == 0) channel.loopCount = py;
-            else channel.loopCount -= 1;
+            if (channel.loopCount == 0)
+              channel.loopCount = py;
+            else
+              channel.loopCount -= 1;
             // A loop row this pattern does not have (marked in a longer one)
             // loops from row 0.
             if (channel.loopCount != 0) playState.row = (channel.loopRow < rowPattern->rows ? channel.loopRow : 0) - 1;
@@ -652,13 +674,18 @@ void XmReplay::effectRow(XmChannel& channel, const XmCell& cell, const Lookup& l
           channel.pan = channel.rowStartPan;
           channel.flags &= 0xF0;  // no pending update (the four flags are the low bits)
           break;
-        case ExtendedEffect::PatternDelay: playState.patternDelayTicks = playState.speed * py; break;
-        default: break;
+        case ExtendedEffect::PatternDelay:
+          playState.patternDelayTicks = playState.speed * py;
+          break;
+        default:
+          break;
       }
       break;
     case Effect::SetSpeedOrTempo:
-      if (param < 32) playState.speed = param;
-      else setBpm(param);
+      if (param < 32)
+        playState.speed = param;
+      else
+        setBpm(param);
       break;
     case Effect::SetGlobalVolume:
       playState.globalVolume = std::min(param, 64);
@@ -698,7 +725,8 @@ void XmReplay::effectRow(XmChannel& channel, const XmCell& cell, const Lookup& l
         channel.period += channel.extraFinePortaDownMemory;
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -716,7 +744,8 @@ void XmReplay::effectTick(XmChannel& channel, const XmCell& cell, const Lookup& 
           channel.periodDelta = offset * 64;
         } else {
           int finetune = finetuneOf(lookup);
-          channel.periodDelta = amigaPeriod(channel.realNote + offset, finetune) - amigaPeriod(channel.realNote, finetune);
+          channel.periodDelta =
+              amigaPeriod(channel.realNote + offset, finetune) - amigaPeriod(channel.realNote, finetune);
         }
         channel.flags |= updateFrequency;
       }
@@ -748,8 +777,12 @@ void XmReplay::effectTick(XmChannel& channel, const XmCell& cell, const Lookup& 
       advanceVibrato(channel);
       volumeSlide(channel);
       break;
-    case Effect::Tremolo: tremolo(channel); break;
-    case Effect::VolumeSlide: volumeSlide(channel); break;
+    case Effect::Tremolo:
+      tremolo(channel);
+      break;
+    case Effect::VolumeSlide:
+      volumeSlide(channel);
+      break;
     case Effect::Extended:
       switch (static_cast<ExtendedEffect>(px)) {
         case ExtendedEffect::Retrigger:
@@ -772,19 +805,24 @@ void XmReplay::effectTick(XmChannel& channel, const XmCell& cell, const Lookup& 
             channel.flags &= 0xF0;  // no pending update (the four flags are the low bits)
           }
           break;
-        default: break;
+        default:
+          break;
       }
       break;
     case Effect::GlobalVolumeSlide: {
       int m = playState.globalVolumeSlideMemory;
-      if (m >> 4) playState.globalVolume = std::min(64, playState.globalVolume + (m >> 4));
-      else if (m & 15) playState.globalVolume = std::max(0, playState.globalVolume - (m & 15));
+      if (m >> 4)
+        playState.globalVolume = std::min(64, playState.globalVolume + (m >> 4));
+      else if (m & 15)
+        playState.globalVolume = std::max(0, playState.globalVolume - (m & 15));
       break;
     }
     case Effect::PanningSlide: {
       int m = channel.panSlideMemory;
-      if (m >> 4) channel.pan = std::min(255, channel.pan + (m >> 4));
-      else if (m & 15) channel.pan = std::max(0, channel.pan - (m & 15));
+      if (m >> 4)
+        channel.pan = std::min(255, channel.pan + (m >> 4));
+      else if (m & 15)
+        channel.pan = std::max(0, channel.pan - (m & 15));
       channel.flags |= updatePan;
       break;
     }
@@ -792,21 +830,50 @@ void XmReplay::effectTick(XmChannel& channel, const XmCell& cell, const Lookup& 
       if (channel.retrigInterval != 0 && playState.tick % channel.retrigInterval == 0) {
         int volume = channel.volume;
         switch (channel.retrigVolumeOp) {
-          case 1: volume -= 1; break;
-          case 2: volume -= 2; break;
-          case 3: volume -= 4; break;
-          case 4: volume -= 8; break;
-          case 5: volume -= 16; break;
-          case 6: volume = volume * 2 / 3; break;
-          case 7: volume >>= 1; break;
-          case 9: volume += 1; break;
-          case 10: volume += 2; break;
-          case 11: volume += 4; break;
-          case 12: volume += 8; break;
-          case 13: volume += 16; break;
-          case 14: volume = volume * 3 / 2; break;
-          case 15: volume *= 2; break;
-          default: break;
+          case 1:
+            volume -= 1;
+            break;
+          case 2:
+            volume -= 2;
+            break;
+          case 3:
+            volume -= 4;
+            break;
+          case 4:
+            volume -= 8;
+            break;
+          case 5:
+            volume -= 16;
+            break;
+          case 6:
+            volume = volume * 2 / 3;
+            break;
+          case 7:
+            volume >>= 1;
+            break;
+          case 9:
+            volume += 1;
+            break;
+          case 10:
+            volume += 2;
+            break;
+          case 11:
+            volume += 4;
+            break;
+          case 12:
+            volume += 8;
+            break;
+          case 13:
+            volume += 16;
+            break;
+          case 14:
+            volume = volume * 3 / 2;
+            break;
+          case 15:
+            volume *= 2;
+            break;
+          default:
+            break;
         }
         if (channel.retrigVolumeOp != 0) {
           channel.volume = clampInt(volume, 0, 64);
@@ -815,8 +882,11 @@ void XmReplay::effectTick(XmChannel& channel, const XmCell& cell, const Lookup& 
         channel.flags |= startNote;
       }
       break;
-    case Effect::Tremor: tremor(channel); break;
-    default: break;
+    case Effect::Tremor:
+      tremor(channel);
+      break;
+    default:
+      break;
   }
 }
 
@@ -862,8 +932,10 @@ void XmReplay::tremor(XmChannel& channel) {
 
 void XmReplay::volumeSlide(XmChannel& channel) {
   int m = channel.volumeSlideMemory;
-  if (m >> 4) channel.volume = std::min(64, channel.volume + (m >> 4));
-  else if (m & 15) channel.volume = std::max(0, channel.volume - (m & 15));
+  if (m >> 4)
+    channel.volume = std::min(64, channel.volume + (m >> 4));
+  else if (m & 15)
+    channel.volume = std::max(0, channel.volume - (m & 15));
   channel.flags |= updateVolume;
 }
 

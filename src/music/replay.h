@@ -11,20 +11,20 @@
 #include "music/xm_song.h"
 
 struct EnvelopeState {
-  int tick = 0;     // envelope time in ticks
-  int point = 0;    // index of the point that ends the current segment
-  int value = 0;    // 16.16 fixed point
-  int output = 0;   // value >> 16, 0..64
-  int step = 0;     // 16.16 change per tick
+  int tick = 0;           // envelope time in ticks
+  int point = 0;          // index of the point that ends the current segment
+  int value = 0;          // 16.16 fixed point
+  int output = 0;         // value >> 16, 0..64
+  int step = 0;           // 16.16 change per tick
   std::uint8_t done = 0;  // 1 after the last point
 };
 
 // One of an instrument's two envelopes, as the replay steps through it.
 struct EnvelopeShape {
   const std::array<EnvelopePoint, 12>* points = nullptr;
-  int count = 0;  // points in use, 0..12
+  int count = 0;                                // points in use, 0..12
   int sustain = 0, loopStart = 0, loopEnd = 0;  // point indices below count
-  int type = 0;  // bit 0 on, bit 1 sustain, bit 2 loop
+  int type = 0;                                 // bit 0 on, bit 1 sustain, bit 2 loop
 
   static EnvelopeShape volumeOf(const XmInstrument& instrument);
   static EnvelopeShape panOf(const XmInstrument& instrument);
@@ -43,15 +43,15 @@ struct XmChannel {
   std::uint8_t flags = 0;  // pending voice updates
   int voice = 0;           // voice slot driven now: k or k + 32
   int period = 0;
-  int volume = 0;          // 0..64 (effect C may set up to 255)
-  int pan = 0;             // 0..255, 128 centre; the volume column may push it out
-  int volumeDelta = 0;     // tremolo or tremor offset, cleared every tick
-  int periodDelta = 0;     // vibrato, arpeggio, automatic vibrato; cleared every tick
-  EnvelopeState volumeEnv;  // output 0..64
-  EnvelopeState panEnv;     // output 0..64, 32 centre
-  int fadeout = 0;          // 65536 full, falls after key-off
-  int autoVibratoPos = 0;   // 0..255
-  int autoVibratoTicks = 0; // capped at the instrument's sweep
+  int volume = 0;            // 0..64 (effect C may set up to 255)
+  int pan = 0;               // 0..255, 128 centre; the volume column may push it out
+  int volumeDelta = 0;       // tremolo or tremor offset, cleared every tick
+  int periodDelta = 0;       // vibrato, arpeggio, automatic vibrato; cleared every tick
+  EnvelopeState volumeEnv;   // output 0..64
+  EnvelopeState panEnv;      // output 0..64, 32 centre
+  int fadeout = 0;           // 65536 full, falls after key-off
+  int autoVibratoPos = 0;    // 0..255
+  int autoVibratoTicks = 0;  // capped at the instrument's sweep
   std::uint8_t keyOff = 0;
   std::uint8_t instrument = 0;  // 0-based
   std::uint8_t realNote = 0;    // note + relative note, 0-based

@@ -9,8 +9,8 @@ FileCallbacks registeredCallbacks;
 MemoryBlockLookup memoryBlockLookup = nullptr;
 }  // namespace
 
-void setFileCallbacks(FileOpenCallback open, FileCloseCallback close, FileReadCallback read,
-                      FileSeekCallback seek, FileTellCallback tell) {
+void setFileCallbacks(FileOpenCallback open, FileCloseCallback close, FileReadCallback read, FileSeekCallback seek,
+                      FileTellCallback tell) {
   if (!open || !close || !read || !seek || !tell) {
     registeredCallbacks = FileCallbacks{};
     return;
@@ -97,10 +97,17 @@ void memorySeek(void* handle, std::int32_t offset, int mode) {
   auto* memory = static_cast<MemoryFile*>(handle);
   std::uint32_t delta = static_cast<std::uint32_t>(offset);  // wraps: negative moves back
   switch (mode & 0xFF) {
-    case 0: memory->position = delta; break;
-    case 1: memory->position += delta; break;
-    case 2: memory->position = memory->size + delta; break;
-    default: break;
+    case 0:
+      memory->position = delta;
+      break;
+    case 1:
+      memory->position += delta;
+      break;
+    case 2:
+      memory->position = memory->size + delta;
+      break;
+    default:
+      break;
   }
   if (memory->position > memory->size) memory->position = memory->size;
 }

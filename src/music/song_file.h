@@ -26,8 +26,8 @@ struct FileCallbacks {
 
 // Engine-wide registration, done once at start-up on the main thread before any
 // load. Stores all five when all are non-null; any null pointer clears all five.
-void setFileCallbacks(FileOpenCallback open, FileCloseCallback close, FileReadCallback read,
-                      FileSeekCallback seek, FileTellCallback tell);
+void setFileCallbacks(FileOpenCallback open, FileCloseCallback close, FileReadCallback read, FileSeekCallback seek,
+                      FileTellCallback tell);
 bool fileCallbacksRegistered();
 
 // An open file: the callbacks it was opened with and their handle.
@@ -52,8 +52,8 @@ void songFileClose(std::unique_ptr<SongFile> file);
 
 // The handle of the memory callbacks.
 struct MemoryFile {
-  std::uint32_t size = 0;      // bytes
-  std::uint32_t position = 0;  // 0..size
+  std::uint32_t size = 0;              // bytes
+  std::uint32_t position = 0;          // 0..size
   const std::uint8_t* data = nullptr;  // not owned
 };
 

@@ -106,8 +106,10 @@ std::uint32_t readPatternCells(SongFile* file, XmPattern& pattern, std::size_t c
       cell.effect = rest[2];
       cell.param = rest[3];
     }
-    if (cell.note == 97) cell.note = 255;
-    else if (cell.note > 97 && cell.note < 255) cell.note = 0;  // 98..254 in the file: no note; 255 stays a key-off
+    if (cell.note == 97)
+      cell.note = 255;
+    else if (cell.note > 97 && cell.note < 255)
+      cell.note = 0;  // 98..254 in the file: no note; 255 stays a key-off
     if (cell.instrument > 128) cell.instrument = 0;
     pattern.cells.push_back(cell);
   }
@@ -149,8 +151,8 @@ const XmPattern& XmSong::patternAt(int orderIndex) const {
 
 const XmCell& XmSong::cellAt(const XmPattern& pattern, int rowIndex, int channel) const {
   if (rowIndex < 0 || channel < 0 || channel >= channelCount) return EMPTY_CELL;
-  std::size_t index = static_cast<std::size_t>(rowIndex) * static_cast<std::size_t>(channelCount) +
-                      static_cast<std::size_t>(channel);
+  std::size_t index =
+      static_cast<std::size_t>(rowIndex) * static_cast<std::size_t>(channelCount) + static_cast<std::size_t>(channel);
   return index < pattern.cells.size() ? pattern.cells[index] : EMPTY_CELL;
 }
 
@@ -218,8 +220,9 @@ bool parseXmUnchecked(XmSong& song, SongFile* file, std::string* error) {
     if (packedSize != 0) {
       const std::uint32_t position = songFileTell(file);
       const std::uint32_t usable = std::min({std::uint32_t{packedSize}, position < size ? size - position : 0, unused});
-      unused -= std::min(unused, readPatternCells(file, pattern, static_cast<std::size_t>(pattern.rows) * song.channelCount,
-                                                  packedSize, usable));
+      unused -=
+          std::min(unused, readPatternCells(file, pattern, static_cast<std::size_t>(pattern.rows) * song.channelCount,
+                                            packedSize, usable));
     }
   }
   for (int p = storedPatterns; p < song.patternsReferenced; ++p) song.patterns[static_cast<std::size_t>(p)].rows = 64;
@@ -319,7 +322,8 @@ bool parseXmUnchecked(XmSong& song, SongFile* file, std::string* error) {
       // Only what the file holds, and has not yet given, is loaded; the
       // next sample's data still starts where the stated size puts it.
       const std::uint32_t position = songFileTell(file);
-      const std::uint32_t next = static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{position} + bytes, size));
+      const std::uint32_t next =
+          static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{position} + bytes, size));
       std::uint32_t available = std::min(position < size ? size - position : 0, unused);
       if (bytes > available) {
         bytes = available;
@@ -341,8 +345,7 @@ bool parseXmUnchecked(XmSong& song, SongFile* file, std::string* error) {
         done += count;
         const std::uint32_t frames = sample.bits == 16 ? count / 2 : count;
         for (std::uint32_t i = 0; i < frames && frame < sample.length; ++i, ++frame) {
-          std::uint16_t delta =
-              sample.bits == 16 ? readU16(&chunk[2 * i]) : static_cast<std::uint16_t>(chunk[i] << 8);
+          std::uint16_t delta = sample.bits == 16 ? readU16(&chunk[2 * i]) : static_cast<std::uint16_t>(chunk[i] << 8);
           sum = static_cast<std::int16_t>(static_cast<std::uint16_t>(sum) + delta);
           sample.data[frame] = sum;
         }
@@ -351,8 +354,10 @@ bool parseXmUnchecked(XmSong& song, SongFile* file, std::string* error) {
       sample.bits = 16;
       clampLoop(sample);
       std::uint32_t end = sample.loopEnd();
-      if (sample.loopMode == loopPingPong) sample.data[end] = sample.data[end - 1];
-      else if (sample.loopMode == loopForward) sample.data[end] = sample.data[sample.loopStart];
+      if (sample.loopMode == loopPingPong)
+        sample.data[end] = sample.data[end - 1];
+      else if (sample.loopMode == loopForward)
+        sample.data[end] = sample.data[sample.loopStart];
     }
   }
   return true;

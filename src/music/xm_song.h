@@ -62,9 +62,9 @@ enum class ExtendedEffect : std::uint8_t {
   Retrigger = 0x9,       // every y ticks
   FineVolumeUp = 0xA,
   FineVolumeDown = 0xB,
-  NoteCut = 0xC,         // volume 0 on tick y
-  NoteDelay = 0xD,       // the row's note starts on tick y
-  PatternDelay = 0xE,    // the row lasts y rows more
+  NoteCut = 0xC,       // volume 0 on tick y
+  NoteDelay = 0xD,     // the row's note starts on tick y
+  PatternDelay = 0xE,  // the row lasts y rows more
 };
 
 // The high digit of a volume-column byte; 0x10..0x50 sets the volume 0..64.

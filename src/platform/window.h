@@ -32,8 +32,8 @@ void quitVideo();
 // area. hidden keeps it unmapped, for off-screen rendering: then the client
 // area is the whole asked size. On failure returns null with the step in
 // failure, having released what the earlier steps took.
-NativeWindow* openWindow(const char* title, int width, int height, int colorBits, int depthBits,
-                         bool fullScreen, bool hidden, WindowFailure& failure);
+NativeWindow* openWindow(const char* title, int width, int height, int colorBits, int depthBits, bool fullScreen,
+                         bool hidden, WindowFailure& failure);
 void closeWindow(NativeWindow* window);  // harmless on null
 
 // A compatibility-profile OpenGL context for the window.

@@ -6,13 +6,14 @@
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "music/wav_file.h"
 #include "platform/console.h"
 #include "platform/events.h"
 #include "platform/files.h"
@@ -21,7 +22,6 @@
 #include "platform/subprocess.h"
 #include "program/offline_music.h"
 #include "program/program.h"
-#include "music/wav_file.h"
 
 #ifndef GL_BGRA
 #define GL_BGRA 0x80E1  // OpenGL 1.2; absent from OpenGL 1.1 headers
@@ -89,10 +89,13 @@ class PngDirectorySink : public FrameSink {
 class EncoderSink : public FrameSink {
  public:
   EncoderSink(std::string path, int frameWidth, int frameHeight)
-      : width(frameWidth), height(frameHeight),
+      : width(frameWidth),
+        height(frameHeight),
         pixels(static_cast<std::size_t>(frameWidth) * static_cast<std::size_t>(frameHeight) * 4),
-        frameSize(std::to_string(frameWidth) + "x" + std::to_string(frameHeight)), output(std::move(path)),
-        videoPath(output + ".video.mkv"), audioPath(output + ".audio.wav"),
+        frameSize(std::to_string(frameWidth) + "x" + std::to_string(frameHeight)),
+        output(std::move(path)),
+        videoPath(output + ".video.mkv"),
+        audioPath(output + ".audio.wav"),
         logPath(output + ".ffmpeg.log") {}
 
   ~EncoderSink() override {
@@ -106,17 +109,15 @@ class EncoderSink : public FrameSink {
 
   bool begin(int fps, std::string& error) override {
     const std::vector<std::string> arguments = {
-        "ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
-        "-f", "rawvideo", "-pixel_format", "bgr0", "-video_size", frameSize, "-framerate", std::to_string(fps),
-        "-i", "pipe:0",
+        "ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "rawvideo", "-pixel_format", "bgr0",
+        "-video_size", frameSize, "-framerate", std::to_string(fps), "-i", "pipe:0",
         // The frames are sRGB, whose primaries are BT.709's: converted with the
         // BT.709 matrix to limited range at every size, and tagged so (in the
         // stream itself and, copied, in the file), so a player converts back
         // with the same matrix instead of guessing one by the picture's size.
-        "-vf", "vflip,scale=out_color_matrix=bt709:out_range=tv",
-        "-c:v", "libx264", "-preset", "superfast", "-crf", "18", "-pix_fmt", "yuv420p",
-        "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv",
-        videoPath};
+        "-vf", "vflip,scale=out_color_matrix=bt709:out_range=tv", "-c:v", "libx264", "-preset", "superfast", "-crf",
+        "18", "-pix_fmt", "yuv420p", "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
+        "-color_range", "tv", videoPath};
     return encoder.start(arguments, logPath, error);
   }
 
@@ -142,9 +143,9 @@ class EncoderSink : public FrameSink {
       return false;
     }
     if (!writeStereoWav(audioPath, audio, OUTPUT_RATE, error)) return false;
-    std::vector<std::string> arguments = {
-        "ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-i", videoPath, "-i", audioPath,
-        "-map", "0:v", "-map", "1:a", "-c:v", "copy", "-c:a", "aac", "-b:a", "192k"};
+    std::vector<std::string> arguments = {"ffmpeg",  "-hide_banner", "-loglevel", "error", "-nostdin", "-y",   "-i",
+                                          videoPath, "-i",           audioPath,   "-map",  "0:v",      "-map", "1:a",
+                                          "-c:v",    "copy",         "-c:a",      "aac",   "-b:a",     "192k"};
     // An MP4's index (moov) ahead of the frames (mdat): a browser or a video
     // site can start playing before it has the whole file.
     if (endsWith(output, ".mp4")) arguments.insert(arguments.end(), {"-movflags", "+faststart"});
@@ -161,7 +162,7 @@ class EncoderSink : public FrameSink {
   int width;
   int height;
   std::vector<std::uint8_t> pixels;  // one frame as read back
-  std::string frameSize;  // WxH
+  std::string frameSize;             // WxH
   std::string output;
   std::string videoPath;
   std::string audioPath;
@@ -184,7 +185,8 @@ std::string minutesAndSeconds(double seconds) {
 class Progress {
  public:
   Progress(long framesToSkip, long framesToWrite)
-      : skipTotal(std::max(0L, framesToSkip)), writeTotal(std::max(1L, framesToWrite)),
+      : skipTotal(std::max(0L, framesToSkip)),
+        writeTotal(std::max(1L, framesToWrite)),
         terminal(platform::errorOutputIsTerminal()) {}
 
   // Counts from now on (the frames start after start-up).
@@ -213,9 +215,8 @@ class Progress {
   void done() {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (terminal) std::fputc('\n', stderr);
-    std::fprintf(stderr, "capture: %ld frames written (%.1f fps), %ld skipped (%.1f fps), in %.1f s\n",
-                 writtenFrames, rate(writtenFrames, writeSeconds), skippedFrames, rate(skippedFrames, skipSeconds),
-                 seconds);
+    std::fprintf(stderr, "capture: %ld frames written (%.1f fps), %ld skipped (%.1f fps), in %.1f s\n", writtenFrames,
+                 rate(writtenFrames, writeSeconds), skippedFrames, rate(skippedFrames, skipSeconds), seconds);
   }
 
   static double rate(long frames, double seconds) { return seconds > 0 ? static_cast<double>(frames) / seconds : 0.0; }
@@ -276,10 +277,11 @@ int ignoreWindowEvents(GlWindow&, const platform::Event&) { return 0; }
 class CaptureRun : public std::enable_shared_from_this<CaptureRun> {
  public:
   CaptureRun(const ProgramOptions& programOptions, std::unique_ptr<FrameSink> frameSink)
-      : options(programOptions), sink(std::move(frameSink)), program(music, clock),
+      : options(programOptions),
+        sink(std::move(frameSink)),
+        program(music, clock),
         progress(firstFrameAtOrAfter(options.fromSeconds, options.fps),
-                 firstFrameAtOrAfter(options.toSeconds >= 0 ? options.toSeconds : SHOW_SECONDS_ESTIMATE,
-                                     options.fps) +
+                 firstFrameAtOrAfter(options.toSeconds >= 0 ? options.toSeconds : SHOW_SECONDS_ESTIMATE, options.fps) +
                      1 - firstFrameAtOrAfter(options.fromSeconds, options.fps)) {}
 
   // Window, sink and the start of start-up; then the loop. The exit code, or
@@ -289,8 +291,8 @@ class CaptureRun : public std::enable_shared_from_this<CaptureRun> {
     // The read-back of a written frame waits for it; a skipped one is never waited for.
     program.presenter.finishesFrames = false;
     program.presenter.setKeepPictureShape(true);
-    if (program.presenter.create(WINDOW_CAPTION, options.width, options.height, 32, 16, ignoreWindowEvents,
-                                 false) != 0) {
+    if (program.presenter.create(WINDOW_CAPTION, options.width, options.height, 32, 16, ignoreWindowEvents, false) !=
+        0) {
       return failWith("cannot create an OpenGL context of " + std::to_string(options.width) + "x" +
                       std::to_string(options.height) + ": " + platform::lastError());
     }

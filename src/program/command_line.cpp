@@ -46,8 +46,8 @@ bool parseSize(const std::string& text, ProgramOptions& options, std::string& er
     return false;
   }
   if (width < ProgramOptions::SMALLEST_WIDTH || height < ProgramOptions::SMALLEST_HEIGHT) {
-    error = "--size " + text + " is below the smallest size, " + std::to_string(ProgramOptions::SMALLEST_WIDTH) +
-            "x" + std::to_string(ProgramOptions::SMALLEST_HEIGHT);
+    error = "--size " + text + " is below the smallest size, " + std::to_string(ProgramOptions::SMALLEST_WIDTH) + "x" +
+            std::to_string(ProgramOptions::SMALLEST_HEIGHT);
     return false;
   }
   if (width > ProgramOptions::LARGEST_SIDE || height > ProgramOptions::LARGEST_SIDE) {

@@ -21,10 +21,10 @@ struct ProgramOptions {
   bool desktop = false;            // full screen at the desktop's resolution (fullScreen is then true)
   int width = 640;                 // of the window (outer size) or the captured frames
   int height = 480;
-  bool sizeGiven = false;          // --size: the picture keeps its 4:3 shape, with bars
-  bool timeline = false;           // print scene switches, the stop and the quit
-  bool digest = false;             // print the content digest once the content is built
-  std::string captureOutput;       // a directory, or a file ending in .mp4 / .mkv
+  bool sizeGiven = false;     // --size: the picture keeps its 4:3 shape, with bars
+  bool timeline = false;      // print scene switches, the stop and the quit
+  bool digest = false;        // print the content digest once the content is built
+  std::string captureOutput;  // a directory, or a file ending in .mp4 / .mkv
   int fps = 60;
   double fromSeconds = 0.0;  // first captured frame at or after this time
   double toSeconds = -1.0;   // negative: until the show ends

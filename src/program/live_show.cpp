@@ -13,7 +13,6 @@
 
 namespace {
 
-
 void printLine(const std::string& line) {
   std::printf("%s\n", line.c_str());
   std::fflush(stdout);
@@ -26,8 +25,7 @@ void printLine(const std::string& line) {
 // and the messages that wait are handled before each tick.
 class LiveShow {
  public:
-  explicit LiveShow(const ProgramOptions& programOptions)
-      : options(programOptions), program(music, timer) {}
+  explicit LiveShow(const ProgramOptions& programOptions) : options(programOptions), program(music, timer) {}
 
   // The question, the window and its checks; false (with exitCode set) when
   // the show cannot start.

@@ -17,15 +17,15 @@
 #include "sequencer/loading_screen.h"
 #include "sequencer/show_assets.h"
 
-const Sequencer::ClassNames SCENE_CLASS_NAMES = {
-    "SwarmScene",    "TitleScene", "CreditsScene",  "DejaVuScene",    "MorphScene",
-    "FountainScene", "EchoScene",  "LogoRoomScene", "GreetingsScene", "ClosingScene"};
+const Sequencer::ClassNames SCENE_CLASS_NAMES = {"SwarmScene",     "TitleScene",    "CreditsScene", "DejaVuScene",
+                                                 "MorphScene",     "FountainScene", "EchoScene",    "LogoRoomScene",
+                                                 "GreetingsScene", "ClosingScene"};
 
 std::array<std::unique_ptr<Scene>, Sequencer::SCENE_COUNT> createScenes(ShowServices& services) {
-  return {std::make_unique<SwarmScene>(services),    std::make_unique<TitleScene>(services),
-          std::make_unique<CreditsScene>(services),  std::make_unique<DejaVuScene>(services),
-          std::make_unique<MorphScene>(services),    std::make_unique<FountainScene>(services),
-          std::make_unique<EchoScene>(services),     std::make_unique<LogoRoomScene>(services),
+  return {std::make_unique<SwarmScene>(services),     std::make_unique<TitleScene>(services),
+          std::make_unique<CreditsScene>(services),   std::make_unique<DejaVuScene>(services),
+          std::make_unique<MorphScene>(services),     std::make_unique<FountainScene>(services),
+          std::make_unique<EchoScene>(services),      std::make_unique<LogoRoomScene>(services),
           std::make_unique<GreetingsScene>(services), std::make_unique<ClosingScene>(services)};
 }
 

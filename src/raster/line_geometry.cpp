@@ -39,8 +39,8 @@ LineQuad aliasedLineQuad(WindowPoint p0, WindowPoint p1, float width) {
   const bool xMajor = std::fabs(dx) >= std::fabs(dy);
   const float ox = xMajor ? 0.0f : half;
   const float oy = xMajor ? half : 0.0f;
-  quad.corners = {WindowPoint{p0.x - ox, p0.y - oy}, WindowPoint{p1.x - ox, p1.y - oy}, WindowPoint{p1.x + ox, p1.y + oy},
-                  WindowPoint{p0.x + ox, p0.y + oy}};
+  quad.corners = {WindowPoint{p0.x - ox, p0.y - oy}, WindowPoint{p1.x - ox, p1.y - oy},
+                  WindowPoint{p1.x + ox, p1.y + oy}, WindowPoint{p0.x + ox, p0.y + oy}};
   quad.endpoint = {0, 1, 1, 0};
   makeCounterClockwise(quad);
   return quad;

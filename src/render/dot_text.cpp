@@ -86,10 +86,18 @@ void TextPrinter::print(float x, float y, std::string text, int align) {
   float offset = 0.0f;
   bool known = true;
   switch (align) {
-    case alignLeft: offset = 0.0f; break;
-    case alignCenter: offset = static_cast<float>(length * pitch * 3.0); break;
-    case alignRight: offset = static_cast<float>(length * pitch * 6.0); break;
-    default: known = false; break;
+    case alignLeft:
+      offset = 0.0f;
+      break;
+    case alignCenter:
+      offset = static_cast<float>(length * pitch * 3.0);
+      break;
+    case alignRight:
+      offset = static_cast<float>(length * pitch * 6.0);
+      break;
+    default:
+      known = false;
+      break;
   }
   if (known) {
     for (std::size_t i = 0; i < text.size(); ++i) {

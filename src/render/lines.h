@@ -39,8 +39,8 @@ void setLineWidthLimits(const LineWidthLimits& limits);
 bool lineWidthFits();
 
 struct LineVertex {
-  float x = 0, y = 0, z = 0;              // object coordinates
-  float r = 1, g = 1, b = 1, a = 1;       // colour, 0..1
+  float x = 0, y = 0, z = 0;         // object coordinates
+  float r = 1, g = 1, b = 1, a = 1;  // colour, 0..1
 };
 
 // GL_LINES, GL_LINE_STRIP or GL_LINE_LOOP through the vertices, drawn as

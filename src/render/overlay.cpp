@@ -160,8 +160,7 @@ void fillQuad(Point2 p1, Point2 p2, Point2 p3, Point2 p4, Color4 color) {
   endTranslucent(blended);
 }
 
-void drawGrid(float x0, float y0, float x1, float y1, std::uint16_t columns, std::uint16_t rows,
-              Color4 color) {
+void drawGrid(float x0, float y0, float x1, float y1, std::uint16_t columns, std::uint16_t rows, Color4 color) {
   // Positions accumulate in single precision, step by step.
   float step = static_cast<float>((static_cast<double>(x1) - x0) / columns);
   float x = x0;
@@ -177,8 +176,7 @@ void drawGrid(float x0, float y0, float x1, float y1, std::uint16_t columns, std
   }
 }
 
-void drawArc(float cx, float cy, float radius, float fromDeg, float toDeg, Color4 color, int stepDeg,
-             float width) {
+void drawArc(float cx, float cy, float radius, float fromDeg, float toDeg, Color4 color, int stepDeg, float width) {
   // A step below one degree would never reach the end.
   if (stepDeg < 1) return;
   if (fromDeg > toDeg) {
@@ -190,14 +188,13 @@ void drawArc(float cx, float cy, float radius, float fromDeg, float toDeg, Color
   int e = static_cast<int>(std::ceil(toDeg));
   while (a < e) {
     int b = a + stepDeg;
-    drawSmoothLine(onCircle(cx, cy, radius, static_cast<float>(a)),
-                   onCircle(cx, cy, radius, static_cast<float>(b)), color, width);
+    drawSmoothLine(onCircle(cx, cy, radius, static_cast<float>(a)), onCircle(cx, cy, radius, static_cast<float>(b)),
+                   color, width);
     a = b;
   }
 }
 
-void drawArcBand(float cx, float cy, float r1, float r2, float startDeg, float sweepDeg, Color4 color,
-                 float stepDeg) {
+void drawArcBand(float cx, float cy, float r1, float r2, float startDeg, float sweepDeg, Color4 color, float stepDeg) {
   // The angle is truncated to a whole degree after every step, so a step below
   // one degree (or not a number) would never advance.
   if (!(stepDeg >= 1.0f)) return;
@@ -229,19 +226,31 @@ void drawCrossSprite(const Vector3& center, float half) {
   const float z = center.z;
   glBegin(GL_QUADS);
   // Plane z = const.
-  glTexCoord2f(0, 0); glVertex3f(minus(x), minus(y), z);
-  glTexCoord2f(1, 0); glVertex3f(plus(x), minus(y), z);
-  glTexCoord2f(1, 1); glVertex3f(plus(x), plus(y), z);
-  glTexCoord2f(0, 1); glVertex3f(minus(x), plus(y), z);
+  glTexCoord2f(0, 0);
+  glVertex3f(minus(x), minus(y), z);
+  glTexCoord2f(1, 0);
+  glVertex3f(plus(x), minus(y), z);
+  glTexCoord2f(1, 1);
+  glVertex3f(plus(x), plus(y), z);
+  glTexCoord2f(0, 1);
+  glVertex3f(minus(x), plus(y), z);
   // Plane y = const.
-  glTexCoord2f(0, 0); glVertex3f(minus(x), y, minus(z));
-  glTexCoord2f(1, 0); glVertex3f(plus(x), y, minus(z));
-  glTexCoord2f(1, 1); glVertex3f(plus(x), y, plus(z));
-  glTexCoord2f(0, 1); glVertex3f(minus(x), y, plus(z));
+  glTexCoord2f(0, 0);
+  glVertex3f(minus(x), y, minus(z));
+  glTexCoord2f(1, 0);
+  glVertex3f(plus(x), y, minus(z));
+  glTexCoord2f(1, 1);
+  glVertex3f(plus(x), y, plus(z));
+  glTexCoord2f(0, 1);
+  glVertex3f(minus(x), y, plus(z));
   // Plane x = const.
-  glTexCoord2f(0, 0); glVertex3f(x, minus(y), minus(z));
-  glTexCoord2f(1, 0); glVertex3f(x, plus(y), minus(z));
-  glTexCoord2f(1, 1); glVertex3f(x, plus(y), plus(z));
-  glTexCoord2f(0, 1); glVertex3f(x, minus(y), plus(z));
+  glTexCoord2f(0, 0);
+  glVertex3f(x, minus(y), minus(z));
+  glTexCoord2f(1, 0);
+  glVertex3f(x, plus(y), minus(z));
+  glTexCoord2f(1, 1);
+  glVertex3f(x, plus(y), plus(z));
+  glTexCoord2f(0, 1);
+  glVertex3f(x, minus(y), plus(z));
   glEnd();
 }

@@ -39,17 +39,14 @@ void fillRect(float x0, float y0, float x1, float y1, Color4 color);
 void drawRect(float x0, float y0, float x1, float y1, Color4 color);
 void fillQuad(Point2 p1, Point2 p2, Point2 p3, Point2 p4, Color4 color);
 // columns + 1 vertical and rows + 1 horizontal lines, the outer ones on the edges.
-void drawGrid(float x0, float y0, float x1, float y1, std::uint16_t columns, std::uint16_t rows,
-              Color4 color);
+void drawGrid(float x0, float y0, float x1, float y1, std::uint16_t columns, std::uint16_t rows, Color4 color);
 // Smooth polyline from ceil(min) to ceil(max) degrees in steps of stepDeg; the last
 // segment may run past the end. A stepDeg below 1 draws nothing.
-void drawArc(float cx, float cy, float radius, float fromDeg, float toDeg, Color4 color, int stepDeg,
-             float width);
+void drawArc(float cx, float cy, float radius, float fromDeg, float toDeg, Color4 color, int stepDeg, float width);
 // Filled ring segment between radii r1 and r2 from the whole degree of startDeg
 // through ceil(startDeg + sweepDeg), stepDeg per quad, with its curved edges and
 // caps outlined. A stepDeg below 1 (which could never advance) draws nothing.
-void drawArcBand(float cx, float cy, float r1, float r2, float startDeg, float sweepDeg, Color4 color,
-                 float stepDeg);
+void drawArcBand(float cx, float cy, float r1, float r2, float startDeg, float sweepDeg, Color4 color, float stepDeg);
 // Three textured squares of side 2 * half through center, in the z, y and x
 // planes; changes no GL state.
 void drawCrossSprite(const Vector3& center, float half);

@@ -41,9 +41,9 @@ void ParticleSystem::respawn(Particle& particle, RandomSource& random) {
   const int r2 = random.rand() % n;
   const int r3 = random.rand() % n;
   const float h = static_cast<float>(static_cast<double>(spread) * 0.5);
-  particle.velocity = Vector3(static_cast<float>(r2 * 0.01 + baseVelocity.x - h),
-                              static_cast<float>(r1 * 0.01 + baseVelocity.y - h),
-                              static_cast<float>(r3 * 0.01 + baseVelocity.z - h));
+  particle.velocity =
+      Vector3(static_cast<float>(r2 * 0.01 + baseVelocity.x - h), static_cast<float>(r1 * 0.01 + baseVelocity.y - h),
+              static_cast<float>(r3 * 0.01 + baseVelocity.z - h));
   particle.life = static_cast<float>((random.rand() % 40 + 60) * 0.01);  // 0.60 .. 0.99
   particle.fade = static_cast<float>((random.rand() % 100 * 0.1 + 1.0) * fadeScale);
 }

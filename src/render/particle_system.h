@@ -12,8 +12,8 @@
 #include "render/vector3.h"
 
 struct Particle {
-  Vector3 position;  // owner's model space
-  Vector3 velocity;  // units per second
+  Vector3 position;   // owner's model space
+  Vector3 velocity;   // units per second
   float life = 0.0f;  // remaining life, also the draw opacity; reborn below 0
   float fade = 0.0f;  // life lost per second
 };

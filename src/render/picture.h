@@ -44,9 +44,7 @@ struct Picture {
   float lineWidth(float basePixels) const { return static_cast<float>(basePixels * scale()); }
 
   // A whole number of pixels given for the 640 x 480 picture, rounded, at least 1.
-  int pixels(int basePixels) const {
-    return std::max(1, static_cast<int>(std::lround(basePixels * scale())));
-  }
+  int pixels(int basePixels) const { return std::max(1, static_cast<int>(std::lround(basePixels * scale()))); }
 
   // The parts of the drawable outside the picture: the left and right bars
   // (full height), then the bottom and top ones (between them). A drawable of

@@ -12,7 +12,7 @@ class RenderTarget {
   GLuint texture = 0;  // 0 until created
   int width = 0;       // pixels of the 640 x 480 picture
   int height = 0;
-  int captureWidth = 0;   // pixels of the current picture: the corner and the texture
+  int captureWidth = 0;  // pixels of the current picture: the corner and the texture
   int captureHeight = 0;
   int savedViewportX = 0;  // viewport at creation, restored by endCapture
   int savedViewportY = 0;

@@ -56,8 +56,7 @@ void TexUnitSetup::useSphereMap(const Texture& texture, GLenum envMode) {
 namespace {
 
 // Both two-unit set-ups; sphereMapped chooses whether unit 1 generates its coordinates.
-void useDual(const Texture& texture0, const Texture& texture1, GLenum envMode0, GLenum envMode1,
-             bool sphereMapped) {
+void useDual(const Texture& texture0, const Texture& texture1, GLenum envMode0, GLenum envMode1, bool sphereMapped) {
   multitexture::glActiveTextureARB(GL_TEXTURE0_ARB);
   glEnable(GL_TEXTURE_2D);
   glDisable(GL_TEXTURE_GEN_S);
@@ -83,14 +82,12 @@ void useDual(const Texture& texture0, const Texture& texture1, GLenum envMode0, 
 
 }  // namespace
 
-void TexUnitSetup::useDualSphere(const Texture& texture0, const Texture& texture1, GLenum envMode0,
-                                 GLenum envMode1) {
+void TexUnitSetup::useDualSphere(const Texture& texture0, const Texture& texture1, GLenum envMode0, GLenum envMode1) {
   mode = MODE_DUAL;
   useDual(texture0, texture1, envMode0, envMode1, true);
 }
 
-void TexUnitSetup::useDualExplicit(const Texture& texture0, const Texture& texture1, GLenum envMode0,
-                                   GLenum envMode1) {
+void TexUnitSetup::useDualExplicit(const Texture& texture0, const Texture& texture1, GLenum envMode0, GLenum envMode1) {
   mode = MODE_DUAL;
   useDual(texture0, texture1, envMode0, envMode1, false);
 }

@@ -43,8 +43,7 @@ class TexUnitSetup {
   // envMode1. Unit 1 stays active until end().
   void useDualSphere(const Texture& texture0, const Texture& texture1, GLenum envMode0, GLenum envMode1);
   // As useDualSphere but unit 1 takes the coordinates of multiTexCoord.
-  void useDualExplicit(const Texture& texture0, const Texture& texture1, GLenum envMode0,
-                       GLenum envMode1);
+  void useDualExplicit(const Texture& texture0, const Texture& texture1, GLenum envMode0, GLenum envMode1);
   // Undoes what the last set-up enabled, leaves unit 0 active and sets its
   // environment to GL_REPLACE (unit 1 keeps its own).
   void end();

@@ -20,8 +20,8 @@ constexpr int FIGURE_MESH = 1;
 constexpr int SPRITE_TEXTURE = 1;
 constexpr int FIGURE_TEXTURE = 2;
 constexpr int SPIKE_VERTEX_STEP = 7;
-constexpr float SPIKE_LENGTH = 20.0f;   // the spike ends at 20 times the normal itself
-constexpr double SPRITE_OFFSET = 1.5;   // sprite centre = position + 1.5 * normal
+constexpr float SPIKE_LENGTH = 20.0f;  // the spike ends at 20 times the normal itself
+constexpr double SPRITE_OFFSET = 1.5;  // sprite centre = position + 1.5 * normal
 constexpr float SPRITE_HALF = 1.5f;
 constexpr Color4 FAINT{0.0f, 0.0f, 0.0f, 0.0625f};
 constexpr Color4 GREY{0.0f, 0.0f, 0.0f, 0.25f};
@@ -98,8 +98,9 @@ int CreditsScene::render(const FrameInfo& info) {
       glVertex3f(SPIKE_LENGTH * n.x, SPIKE_LENGTH * n.y, SPIKE_LENGTH * n.z);
       glEnd();
     } else {
-      const LineVertex spike[2] = {{p.x, p.y, p.z, 1.0f, 0.0f, 0.0f, 0.4f},
-                                   {SPIKE_LENGTH * n.x, SPIKE_LENGTH * n.y, SPIKE_LENGTH * n.z, 1.0f, 1.0f, 0.0f, 0.1f}};
+      const LineVertex spike[2] = {
+          {p.x, p.y, p.z, 1.0f, 0.0f, 0.0f, 0.4f},
+          {SPIKE_LENGTH * n.x, SPIKE_LENGTH * n.y, SPIKE_LENGTH * n.z, 1.0f, 1.0f, 0.0f, 0.1f}};
       drawLineQuads(GL_LINES, spike, 2);
     }
 

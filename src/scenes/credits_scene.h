@@ -13,8 +13,7 @@ class CreditsScene : public Scene {
  public:
   // Three first names, each padded to 11 characters (the first and the third
   // with one leading space); right-aligned at x = 500 with pitch 1.
-  static constexpr std::array<std::string_view, 3> NAMES = {" ilarion   ", "teodor     ",
-                                                            " mirela    "};
+  static constexpr std::array<std::string_view, 3> NAMES = {" ilarion   ", "teodor     ", " mirela    "};
   static constexpr int FAN_LINES = 10;  // k = 0, 3, ..., 27
 
   explicit CreditsScene(ShowServices& services) : show(services) {}

@@ -19,8 +19,8 @@ using scenes::cosDegrees;
 using scenes::sinDegrees;
 
 namespace {
-constexpr int FRAME_MESH = 0;      // the small figures' wire
-constexpr int FIGURE_MESH = 6;     // centre figure and its small copies
+constexpr int FRAME_MESH = 0;   // the small figures' wire
+constexpr int FIGURE_MESH = 6;  // centre figure and its small copies
 constexpr int BACKDROP_MESH = 7;
 constexpr int FIGURE_REFLECTION_TEXTURE = 0;
 constexpr int SPRITE_TEXTURE = 1;
@@ -188,8 +188,8 @@ int DejaVuScene::render(const FrameInfo& info) {
   for (int x = 140; x <= 239; x += 3) {
     fillRect(static_cast<float>(x), 448.0f, static_cast<float>(x + 2), 480.0f, BAR);
   }
-  drawArc(static_cast<float>(400.0 + 90.0 * cosDegrees(30.0 * t)), static_cast<float>(100.0 + 40.0 * sinDegrees(60.0 * t)),
-          10.0f, 0.0f, 360.0f, GREY, 15, 1.0f);
+  drawArc(static_cast<float>(400.0 + 90.0 * cosDegrees(30.0 * t)),
+          static_cast<float>(100.0 + 40.0 * sinDegrees(60.0 * t)), 10.0f, 0.0f, 360.0f, GREY, 15, 1.0f);
   drawGrid(300.0f, 50.0f, 500.0f, 150.0f, 10, 5, GREY);
   drawRect(450.0f, 200.0f, 600.0f, 470.0f, GREY);
   drawRect(400.0f, 300.0f, 550.0f, 420.0f, GREY);

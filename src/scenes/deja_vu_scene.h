@@ -12,7 +12,7 @@
 class DejaVuScene : public PointArrayScene {
  public:
   static constexpr int ANCHOR_COUNT = 4;
-  static constexpr int SQUARE_COUNT = 10;      // jittered squares at x = 140, 180, ..., 500
+  static constexpr int SQUARE_COUNT = 10;       // jittered squares at x = 140, 180, ..., 500
   static constexpr int NUMBER_LINE_COUNT = 27;  // number column lines at y = 150, 160, ..., 410
 
   explicit DejaVuScene(ShowServices& services) : show(services) {}

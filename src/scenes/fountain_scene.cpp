@@ -131,8 +131,7 @@ int FountainScene::render(const FrameInfo& info) {
     const float s = ringScale(t, k);
     const float outer = static_cast<float>(350.0 * s);
     const float inner = static_cast<float>((310.0 + 30.0 * maths::sin(static_cast<double>(k))) * s);
-    drawArcBand(320.0f, 240.0f, outer, inner, 0.0f, 360.0f,
-                Color4{1.0f, 1.0f, 1.0f, ringOpacity(t, k)}, 6.0f);
+    drawArcBand(320.0f, 240.0f, outer, inner, 0.0f, 360.0f, Color4{1.0f, 1.0f, 1.0f, ringOpacity(t, k)}, 6.0f);
   }
 
   const std::array<float, BLOCK_COUNT> tops = blockTops();

@@ -33,9 +33,7 @@ int GreetingsScene::init() {
   return 0;
 }
 
-float GreetingsScene::glowAlpha(int n) {
-  return static_cast<float>(n * 25.5 * static_cast<double>(GLOW_ALPHA_UNIT));
-}
+float GreetingsScene::glowAlpha(int n) { return static_cast<float>(n * 25.5 * static_cast<double>(GLOW_ALPHA_UNIT)); }
 
 float GreetingsScene::scrollerX(float t) { return static_cast<float>(640.0 - SCROLL_SPEED * static_cast<double>(t)); }
 

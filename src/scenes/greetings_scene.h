@@ -12,9 +12,9 @@
 class GreetingsScene : public Scene {
  public:
   static constexpr int GLOW_COPIES = 10;
-  static constexpr int GLOW_TARGET_SIZE = 256;      // pixels per side of the captured corner
-  static constexpr float SCROLL_SPEED = 80.0f;      // overlay units per second
-  static constexpr float GLOW_SCALE_XY = 1.08f;     // per copy, accumulated
+  static constexpr int GLOW_TARGET_SIZE = 256;   // pixels per side of the captured corner
+  static constexpr float SCROLL_SPEED = 80.0f;   // overlay units per second
+  static constexpr float GLOW_SCALE_XY = 1.08f;  // per copy, accumulated
   static constexpr float GLOW_SCALE_Z = 1.1f;
   static const char* const CAPTION;         // 24 characters, the last four spaces
   static const char* const GREETINGS_TEXT;  // 208 characters

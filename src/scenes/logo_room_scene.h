@@ -17,7 +17,7 @@
 
 class LogoRoomScene : public Scene {
  public:
-  static constexpr int LOGO_SIZE = 256;                      // pixels per side
+  static constexpr int LOGO_SIZE = 256;                     // pixels per side
   static constexpr int LOGO_BYTES = LOGO_SIZE * LOGO_SIZE;  // one grey byte per pixel, row 0 first
   static constexpr int BURST_COUNT = 50;
   static const char* const GROUP_NAME;    // 12 characters, padded with spaces

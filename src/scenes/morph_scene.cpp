@@ -47,10 +47,12 @@ void MorphScene::blendMeshes(const Mesh& first, const Mesh& second, const Mesh& 
                              std::vector<Vector3>& points) {
   const int count = static_cast<int>(points.size());
   if (w <= 1.0f) {
-    for (int i = 0; i < count; ++i) points[static_cast<std::size_t>(i)] = lerp(first.position(i), second.position(i), w);
+    for (int i = 0; i < count; ++i)
+      points[static_cast<std::size_t>(i)] = lerp(first.position(i), second.position(i), w);
   } else {
     const float u = w - 1.0f;
-    for (int i = 0; i < count; ++i) points[static_cast<std::size_t>(i)] = lerp(second.position(i), third.position(i), u);
+    for (int i = 0; i < count; ++i)
+      points[static_cast<std::size_t>(i)] = lerp(second.position(i), third.position(i), u);
   }
 }
 

@@ -19,8 +19,7 @@ class MorphScene : public PointArrayScene {
   static constexpr int BOX_COUNT = 3;
   static constexpr int BAND_COLUMNS = 40;  // x = 0, 16, ..., 624
   // Left-aligned under the caption: 59 characters, the last one a space.
-  static constexpr std::string_view DEDICATION =
-      "dedicated to all mortals    from bracova  romania  in 2005 ";
+  static constexpr std::string_view DEDICATION = "dedicated to all mortals    from bracova  romania  in 2005 ";
 
   // The jagged bands of one column: the top band reaches down to top, the
   // bottom band up to bottom (overlay units, y downward).

@@ -17,7 +17,7 @@ using scenes::sinDegrees;
 namespace {
 constexpr int FIGURE_MESH = 2;
 constexpr int SPRITE_TEXTURE = 1;
-constexpr float SPRITE_HALF = 0.75f;   // half side of a cross sprite, model units
+constexpr float SPRITE_HALF = 0.75f;     // half side of a cross sprite, model units
 constexpr double DRIFT_AMPLITUDE = 0.5;  // model units per axis
 }  // namespace
 

@@ -7,7 +7,7 @@
 
 class BeatTable {
  public:
-  static constexpr std::array<std::uint8_t, 18> ROWS = {0,  8,  12, 20, 32,  36,  38,  42,  50,
+  static constexpr std::array<std::uint8_t, 18> ROWS = {0,  8,  12, 20, 32, 36,  38,  42,  50,
                                                         64, 76, 82, 88, 96, 100, 106, 112, 120};
 
   // True from order 4 to order 24 on one of the accent rows.

@@ -17,9 +17,7 @@ void ContentDigest::addTexture(const std::vector<std::uint8_t>& pixels) {
 }
 
 void ContentDigest::addMesh(const Mesh& mesh) {
-  auto addArray = [this](const auto& values) {
-    add(meshHash, values.data(), values.size() * sizeof(values[0]));
-  };
+  auto addArray = [this](const auto& values) { add(meshHash, values.data(), values.size() * sizeof(values[0])); };
   addArray(mesh.positions);
   addArray(mesh.vertexNormals);
   addArray(mesh.faceNormals);

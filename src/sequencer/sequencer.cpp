@@ -17,7 +17,10 @@ std::string formatSeconds(double seconds) {
 
 Sequencer::Sequencer(const SceneTable& scenes, const ClassNames& classNames, MusicSource& musicSource,
                      ShowClock& showClock, FramePresenter& framePresenter)
-    : sceneTable(scenes), sceneClassNames(classNames), music(musicSource), clock(showClock),
+    : sceneTable(scenes),
+      sceneClassNames(classNames),
+      music(musicSource),
+      clock(showClock),
       presenter(framePresenter) {}
 
 int Sequencer::sceneOfOrder(int order) {
@@ -53,8 +56,8 @@ int Sequencer::frameTick() {
   if (heardScene > scenePos) {
     scenePos = static_cast<std::uint16_t>(heardScene);
     sceneStart = currentTime;
-    report("scene " + std::to_string(scenePos) + " " + sceneClassNames[scenePos] + " at " +
-           formatSeconds(currentTime) + " order " + std::to_string(order) + " row " + std::to_string(row));
+    report("scene " + std::to_string(scenePos) + " " + sceneClassNames[scenePos] + " at " + formatSeconds(currentTime) +
+           " order " + std::to_string(order) + " row " + std::to_string(row));
   }
 
   // A frame slower than one row (or than a whole order) steps over row 60;
@@ -63,8 +66,7 @@ int Sequencer::frameTick() {
   if (musicPlaying && (wrapped || order > STOP_ORDER || (order == STOP_ORDER && row >= STOP_ROW))) {
     music.stop();
     musicPlaying = false;
-    report("stop at " + formatSeconds(currentTime) + " order " + std::to_string(order) + " row " +
-           std::to_string(row));
+    report("stop at " + formatSeconds(currentTime) + " order " + std::to_string(order) + " row " + std::to_string(row));
   }
 
   if (!musicPlaying && !quitRequested &&

@@ -20,8 +20,7 @@ class Sequencer {
  public:
   static constexpr int SCENE_COUNT = 10;
   // Entry i is the song order that ends scene i; the trailing 0 is the last scene's endOrder.
-  static constexpr std::array<std::uint16_t, SCENE_COUNT> SCENE_SWITCH_ORDERS = {4,  7,  10, 11, 14,
-                                                                                 16, 20, 22, 26, 0};
+  static constexpr std::array<std::uint16_t, SCENE_COUNT> SCENE_SWITCH_ORDERS = {4, 7, 10, 11, 14, 16, 20, 22, 26, 0};
   static constexpr int STOP_ORDER = 27;
   static constexpr int STOP_ROW = 60;
   static constexpr double QUIT_DELAY_SECONDS = 8.0;

@@ -32,8 +32,8 @@ class ShowAssetBuilder {
   MeshBank& meshBank;
   TextureBank& textureBank;
   RandomSource& random;
-  Mesh mesh;              // one for all twelve, each built over the one before
-  TextureCanvas canvas;   // one for all nine: blend mode and channel carry over
+  Mesh mesh;             // one for all twelve, each built over the one before
+  TextureCanvas canvas;  // one for all nine: blend mode and channel carry over
   int nextMesh = 0;
   int nextTexture = 0;
   int stepsDone = 0;

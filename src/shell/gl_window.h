@@ -37,8 +37,8 @@ class GlWindow {
   GlWindow& operator=(const GlWindow&) = delete;
   ~GlWindow();  // releases nothing: that is destroy()'s job
 
-  int create(const char* title, int windowWidth, int windowHeight, int colorBits, int depthBits,
-             WindowProc procedure, bool fullScreenMode);
+  int create(const char* title, int windowWidth, int windowHeight, int colorBits, int depthBits, WindowProc procedure,
+             bool fullScreenMode);
   int destroy();
 
   // Off-screen rendering (tests, capture): the offscreen video driver may be

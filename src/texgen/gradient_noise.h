@@ -9,9 +9,9 @@
 
 class GradientNoise {
  public:
-  static constexpr int LATTICE = 256;         // B: lattice size, index mask LATTICE - 1
-  static constexpr int TABLE_SIZE = 514;      // 2 * LATTICE + 2: the second half repeats 0 .. 257
-  static constexpr int OFFSET = 4096;         // N: added to coordinates so they stay positive
+  static constexpr int LATTICE = 256;            // B: lattice size, index mask LATTICE - 1
+  static constexpr int TABLE_SIZE = 514;         // 2 * LATTICE + 2: the second half repeats 0 .. 257
+  static constexpr int OFFSET = 4096;            // N: added to coordinates so they stay positive
   static constexpr double DEGENERATE = 0.00001;  // shorter gradients become (0, 0)
 
   struct Gradient {

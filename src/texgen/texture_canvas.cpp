@@ -170,7 +170,7 @@ void TextureCanvas::adjustHsv(float dHue, float dSat, float dVal) {
 
 void TextureCanvas::sineWarp(float freqX, float freqY, float scale, float ampX, float ampY) {
   // Per-column and per-row sines, the same values a per-pixel evaluation gives.
-  std::vector<double> sineAlongX(canvasWidth);  // vertical displacement by column
+  std::vector<double> sineAlongX(canvasWidth);   // vertical displacement by column
   std::vector<double> sineAlongY(canvasHeight);  // horizontal displacement by row
   for (int x = 0; x < canvasWidth; ++x) sineAlongX[x] = maths::sin(x * static_cast<double>(DEG2RAD) * freqY * scale);
   for (int y = 0; y < canvasHeight; ++y) sineAlongY[y] = maths::sin(y * static_cast<double>(DEG2RAD) * freqX * scale);
@@ -242,13 +242,19 @@ RgbInt hsvToRgb(float h, float s, float v) {
   const int qi = static_cast<int>(q);
   const int ti = static_cast<int>(t);
   switch (sector) {
-    case 1: return RgbInt{qi, vi, pi};
-    case 2: return RgbInt{pi, vi, ti};
-    case 3: return RgbInt{pi, qi, vi};
-    case 4: return RgbInt{ti, pi, vi};
-    case 5: return RgbInt{vi, pi, qi};
+    case 1:
+      return RgbInt{qi, vi, pi};
+    case 2:
+      return RgbInt{pi, vi, ti};
+    case 3:
+      return RgbInt{pi, qi, vi};
+    case 4:
+      return RgbInt{ti, pi, vi};
+    case 5:
+      return RgbInt{vi, pi, qi};
     // A hue just below 360 can round to hh = 6.0 in single precision: that is
     // sector 0 again (with f = 0, the same colour as the end of sector 5).
-    default: return RgbInt{vi, ti, pi};
+    default:
+      return RgbInt{vi, ti, pi};
   }
 }

@@ -54,12 +54,23 @@ class TextureCanvas {
   void putPixel(int x, int y, std::uint8_t value) {
     std::uint8_t& old = pixelData[offset(x, y)];
     switch (blendOperator) {
-      case BLEND_SET: old = value; break;
-      case BLEND_ADD: old = static_cast<std::uint8_t>(clampByte(old + value)); break;
-      case BLEND_SUBTRACT: old = static_cast<std::uint8_t>(clampByte(old - value)); break;
-      case BLEND_MULTIPLY: old = static_cast<std::uint8_t>(clampByte(old * value)); break;
-      case BLEND_AVERAGE: old = static_cast<std::uint8_t>(clampByte((old + value) / 2)); break;
-      default: break;
+      case BLEND_SET:
+        old = value;
+        break;
+      case BLEND_ADD:
+        old = static_cast<std::uint8_t>(clampByte(old + value));
+        break;
+      case BLEND_SUBTRACT:
+        old = static_cast<std::uint8_t>(clampByte(old - value));
+        break;
+      case BLEND_MULTIPLY:
+        old = static_cast<std::uint8_t>(clampByte(old * value));
+        break;
+      case BLEND_AVERAGE:
+        old = static_cast<std::uint8_t>(clampByte((old + value) / 2));
+        break;
+      default:
+        break;
     }
   }
   // The current channel of the wrapped pixel.

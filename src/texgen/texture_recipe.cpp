@@ -159,9 +159,9 @@ void paintTexture8(TextureCanvas& canvas, RandomSource& random) {
 }
 
 using PaintStep = void (*)(TextureCanvas&, RandomSource&);
-constexpr std::array<PaintStep, GENERATED_TEXTURE_COUNT> RECIPE = {
-    paintTexture0, paintTexture1, paintTexture2, paintTexture3, paintTexture4,
-    paintTexture5, paintTexture6, paintTexture7, paintTexture8};
+constexpr std::array<PaintStep, GENERATED_TEXTURE_COUNT> RECIPE = {paintTexture0, paintTexture1, paintTexture2,
+                                                                   paintTexture3, paintTexture4, paintTexture5,
+                                                                   paintTexture6, paintTexture7, paintTexture8};
 
 }  // namespace
 

@@ -64,8 +64,8 @@ TEST_F(GeneratedModule, NoCellChangesSpeedTempoOrPosition) {
       int command = cell.param >> 4;
       bool timing = cell.effect == 0xF || cell.effect == 0xB || cell.effect == 0xD ||
                     (cell.effect == 0xE && (command == 6 || command == 14));
-      EXPECT_FALSE(timing) << "pattern " << p << " row " << i / 32 << " channel " << i % 32 << " effect "
-                           << cell.effect << " param " << cell.param;
+      EXPECT_FALSE(timing) << "pattern " << p << " row " << i / 32 << " channel " << i % 32 << " effect " << cell.effect
+                           << " param " << cell.param;
     }
   }
 }

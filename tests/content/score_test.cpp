@@ -27,8 +27,8 @@ std::string song(const std::string& parts, const std::string& firstOrder = "orde
 }
 
 TEST(ScoreNotation, RowFormsFillTheirRows) {
-  auto result = parseScore(song("part beat 16\n  *8 C-4 kick v64\n  *8+4 C-4 kick v20\n  2,3 D-4 kick\nend\n",
-                                "order 0 drums=beat"));
+  auto result = parseScore(
+      song("part beat 16\n  *8 C-4 kick v64\n  *8+4 C-4 kick v20\n  2,3 D-4 kick\nend\n", "order 0 drums=beat"));
   ASSERT_TRUE(result.ok()) << result.error;
   const auto& part = result.score.parts.at("beat");
   ASSERT_EQ(part.rows, 16);
@@ -46,8 +46,7 @@ TEST(ScoreNotation, RowFormsFillTheirRows) {
 }
 
 TEST(ScoreNotation, LaterLinesAddToCellsAndDashClears) {
-  auto result = parseScore(song(
-      "part p 8 2\n  0 A-4 lead v40 | C-5 lead\n  *1 ... .. 7F8 | ... .. V82\n  4 -\nend\n"));
+  auto result = parseScore(song("part p 8 2\n  0 A-4 lead v40 | C-5 lead\n  *1 ... .. 7F8 | ... .. V82\n  4 -\nend\n"));
   ASSERT_TRUE(result.ok()) << result.error;
   const auto& cells = result.score.parts.at("p").cells;
   EXPECT_EQ(cells[0][0].note, 58);
@@ -62,9 +61,9 @@ TEST(ScoreNotation, LaterLinesAddToCellsAndDashClears) {
 }
 
 TEST(ScoreNotation, CopiesTransposeRepeatWrapAndReplace) {
-  auto result = parseScore(song(
-      "part motif 4\n  0 A-4 lead v40 A02\n  2 === ..\nend\n"
-      "part whole 16\n  @2 motif+3 x2\n  @14 motif-12 v20 =kick\nend\n"));
+  auto result =
+      parseScore(song("part motif 4\n  0 A-4 lead v40 A02\n  2 === ..\nend\n"
+                      "part whole 16\n  @2 motif+3 x2\n  @14 motif-12 v20 =kick\nend\n"));
   ASSERT_TRUE(result.ok()) << result.error;
   const auto& cells = result.score.parts.at("whole").cells;
   for (int row : {2, 6}) {
@@ -144,13 +143,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadScore{"TooManyCells", song("part p 8\n  0 C-4 kick | C-4 kick\nend\n"), "line 11: more cells"},
         BadScore{"UnterminatedPart", song("part p 8\n  0 C-4 kick\n"), "line 10: block has no 'end'"},
         BadScore{"MissingOrders", std::string(INSTRUMENTS) + "lanes a\norder 0-26\n", "the song needs 28 orders"},
-        BadScore{"OrdersOutOfSequence", std::string(INSTRUMENTS) + "lanes a\norder 1\n", "line 11: orders must be given in sequence"},
+        BadScore{"OrdersOutOfSequence", std::string(INSTRUMENTS) + "lanes a\norder 1\n",
+                 "line 11: orders must be given in sequence"},
         BadScore{"PartWiderThanLane", song("part p 8 3\nend\n", "order 0 lead=p"), "wider than lane 'lead'"},
         BadScore{"UnknownPart", song("", "order 0 lead=nothing"), "unknown part 'nothing'"},
-        BadScore{"TransposedOutOfRange", song("part p 8\n  0 C-7 lead\nend\n", "order 0 lead=p+12"), "transposed out of range"},
+        BadScore{"TransposedOutOfRange", song("part p 8\n  0 C-7 lead\nend\n", "order 0 lead=p+12"),
+                 "transposed out of range"},
         BadScore{"TooManyChannels", std::string(INSTRUMENTS) + "lanes a:20 b:13\n", "line 10: lanes need more than 32"},
-        BadScore{"EnvelopeGoingBack", std::string("instrument x\n  synth kick\n  volenv 0:64 10:0 5:3\nend\n"), "line 3: bad instrument setting"},
-        BadScore{"LoopLongerThanSample", std::string("instrument x\n  synth osc\n  length 0.2\n  loop forward 0.3\nend\n"), "line 1: loop longer"},
+        BadScore{"EnvelopeGoingBack", std::string("instrument x\n  synth kick\n  volenv 0:64 10:0 5:3\nend\n"),
+                 "line 3: bad instrument setting"},
+        BadScore{"LoopLongerThanSample",
+                 std::string("instrument x\n  synth osc\n  length 0.2\n  loop forward 0.3\nend\n"),
+                 "line 1: loop longer"},
         BadScore{"UnknownKeyword", std::string("tempo 150\n"), "line 1: unknown keyword 'tempo'"}),
     [](const auto& testCase) { return std::string(testCase.param.what); });
 

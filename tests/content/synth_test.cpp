@@ -54,7 +54,8 @@ TEST_P(SampleTuning, NotePlaysTheSamplesPitch) {
   }
   ASSERT_GT(crossings, 10);
   double cyclesPerFrame = (crossings - 1) / (last - first);
-  double playbackRate = 8363.0 * std::pow(2.0, (tuning.pitchNote - 48 + sample.relativeNote + sample.finetune / 128.0) / 12.0);
+  double playbackRate =
+      8363.0 * std::pow(2.0, (tuning.pitchNote - 48 + sample.relativeNote + sample.finetune / 128.0) / 12.0);
   double heard = cyclesPerFrame * playbackRate;
   double wanted = 440.0 * std::pow(2.0, (tuning.pitchNote - 57) / 12.0);
   EXPECT_NEAR(std::log2(heard / wanted) * 1200.0, 0.0, 2.0) << "cents off";

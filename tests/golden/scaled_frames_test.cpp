@@ -25,8 +25,8 @@
 
 namespace {
 
-constexpr double FPS = 4.0;  // as the golden frames
-constexpr double SHOT_SECONDS = 3.0;  // into each scene
+constexpr double FPS = 4.0;                           // as the golden frames
+constexpr double SHOT_SECONDS = 3.0;                  // into each scene
 constexpr double ORDER_SECONDS = 293760.0 / 44100.0;  // 128 rows of 3 ticks at 144 BPM
 constexpr int ROWS_PER_ORDER = 128;
 
@@ -47,7 +47,7 @@ FrameInfo frameAt(int position, double sceneTime, double frameTime) {
 
 struct SceneShots {
   bool ok = false;
-  Picture picture;                                          // as placed on the window
+  Picture picture;                                             // as placed on the window
   std::array<platform::Image, Sequencer::SCENE_COUNT> frames;  // whole drawable, rows top to bottom
 };
 

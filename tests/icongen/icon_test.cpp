@@ -97,9 +97,9 @@ TEST(IcoFile, TheDirectoryPointsAtEachPngImage) {
     EXPECT_EQ(big32(ico, offset + 20), static_cast<std::uint32_t>(sizes[k]));
   }
   EXPECT_EQ(expectedOffset, ico.size());
-  EXPECT_EQ(icongen::pngFile(images[2]), std::vector<std::uint8_t>(ico.begin() + little(ico, 6 + 32 + 12, 4),
-                                                                   ico.begin() + little(ico, 6 + 32 + 12, 4) +
-                                                                       little(ico, 6 + 32 + 8, 4)));
+  EXPECT_EQ(icongen::pngFile(images[2]),
+            std::vector<std::uint8_t>(ico.begin() + little(ico, 6 + 32 + 12, 4),
+                                      ico.begin() + little(ico, 6 + 32 + 12, 4) + little(ico, 6 + 32 + 8, 4)));
 }
 
 }  // namespace

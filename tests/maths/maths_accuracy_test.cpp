@@ -22,9 +22,9 @@
 
 namespace {
 
+using maths::detail::DoubleDouble;
 using quad_reference::Quad;
 using quad_reference::Verdict;
-using maths::detail::DoubleDouble;
 
 struct Function {
   const char* name;
@@ -135,9 +135,10 @@ TEST_P(MathsAccuracy, DisagreementsWithTheSystemLibraryAreItsRoundingErrors) {
       }
     }
   }
-  std::printf("%-4s %-42s %7d arguments: %5d differ from the system library, ours proven correctly rounded in %d, "
-              "the system's proven wrong in %d; agreeing sample: %d of %d correctly rounded\n",
-              f.name, range.where, range.count, disagreements, oursProven, systemWrong, judgedCorrect, judged);
+  std::printf(
+      "%-4s %-42s %7d arguments: %5d differ from the system library, ours proven correctly rounded in %d, "
+      "the system's proven wrong in %d; agreeing sample: %d of %d correctly rounded\n",
+      f.name, range.where, range.count, disagreements, oursProven, systemWrong, judgedCorrect, judged);
   EXPECT_EQ(systemWrong, disagreements);
 }
 
@@ -190,7 +191,8 @@ TEST(MathsQuickPath, GivesTheAccurateRoundingWithinItsBound) {
         const DoubleDouble quick =
             f == &SIN ? maths::detail::quickSinDoubleDouble(x) : maths::detail::quickCosDoubleDouble(x);
         const Quad reference = f->reference(x);
-        worst = std::fmax(worst, std::fabs(static_cast<double>((static_cast<Quad>(quick.hi) + quick.lo - reference) / reference)));
+        worst = std::fmax(
+            worst, std::fabs(static_cast<double>((static_cast<Quad>(quick.hi) + quick.lo - reference) / reference)));
       }
     }
   }
@@ -228,8 +230,10 @@ TEST(MathsReduction, DoublesNearestToMultiplesOfHalfPiAreCorrectlyRounded) {
     for (double x : {std::nextafter(nearest, 0.0), nearest, std::nextafter(nearest, HUGE_VAL)}) check(x);
   }
   for (int i = 0; i < 2000; ++i) check(arguments.uniform(0x1p20 - 64.0, 0x1p20 + 64.0));
-  std::printf("%d results next to multiples of pi/2 and around 2^20 correctly rounded; "
-              "largest relative error before rounding: 2^%.1f\n", checked, std::log2(worst));
+  std::printf(
+      "%d results next to multiples of pi/2 and around 2^20 correctly rounded; "
+      "largest relative error before rounding: 2^%.1f\n",
+      checked, std::log2(worst));
   EXPECT_LT(worst, 0x1p-102);
 }
 

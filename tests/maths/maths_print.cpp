@@ -24,7 +24,7 @@ struct Function {
   const char* name;
   double (*ours)(double);
   double (*system)(double);
-  double low, high;    // the show's range
+  double low, high;           // the show's range
   int lowBinade, highBinade;  // a sweep over the rest
 };
 
@@ -44,8 +44,9 @@ const Function FUNCTIONS[] = {
     {"pow2", maths::exp2, systemPow2, -12.0, 12.0, -60, 10},  // pow(2, x) against ours
 };
 
-const double SPECIAL[] = {0.0, -0.0, 0x1p-1074, 1.0, -1.0, 0.5, 1e22, 0x1.6ac5b262ca1ffp+849, 0x1.fffffffffffffp+1023,
-                          -1074.5, -1022.5, 1023.5, 216000000.0, HUGE_VAL, -HUGE_VAL};
+const double SPECIAL[] = {
+    0.0,     -0.0,    0x1p-1074, 1.0,         -1.0,     0.5,      1e22, 0x1.6ac5b262ca1ffp+849, 0x1.fffffffffffffp+1023,
+    -1074.5, -1022.5, 1023.5,    216000000.0, HUGE_VAL, -HUGE_VAL};
 
 }  // namespace
 

@@ -229,8 +229,14 @@ TEST(MathsTables, ConstantsMatchTheReference) {
   EXPECT_LT(relativeError(quad_reference::expSeries(value(LN2)), 2), 0x1p-105);
   for (int j = 0; j < 64; ++j)
     EXPECT_LT(relativeError(value(EXP2_TABLE[j]), quad_reference::exp2(j / 64.0)), 0x1p-105) << j;
-  for (auto [inverse, n] : {std::pair{INVERSE_3, 3}, {INVERSE_5, 5}, {INVERSE_6, 6}, {INVERSE_7, 7}, {INVERSE_24, 24},
-                            {INVERSE_120, 120}, {INVERSE_720, 720}, {INVERSE_5040, 5040}})
+  for (auto [inverse, n] : {std::pair{INVERSE_3, 3},
+                            {INVERSE_5, 5},
+                            {INVERSE_6, 6},
+                            {INVERSE_7, 7},
+                            {INVERSE_24, 24},
+                            {INVERSE_120, 120},
+                            {INVERSE_720, 720},
+                            {INVERSE_5040, 5040}})
     EXPECT_LT(relativeError(value(inverse) * n, 1), 0x1p-105) << n;
 }
 

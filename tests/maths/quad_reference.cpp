@@ -108,10 +108,14 @@ Quad sin(double x) {
   int quadrant = 0;
   const Quad r = reduce(x, quadrant);
   switch (quadrant) {
-    case 0: return sinSeries(r);
-    case 1: return cosSeries(r);
-    case 2: return -sinSeries(r);
-    default: return -cosSeries(r);
+    case 0:
+      return sinSeries(r);
+    case 1:
+      return cosSeries(r);
+    case 2:
+      return -sinSeries(r);
+    default:
+      return -cosSeries(r);
   }
 }
 
@@ -119,10 +123,14 @@ Quad cos(double x) {
   int quadrant = 0;
   const Quad r = reduce(x, quadrant);
   switch (quadrant) {
-    case 0: return cosSeries(r);
-    case 1: return -sinSeries(r);
-    case 2: return -cosSeries(r);
-    default: return sinSeries(r);
+    case 0:
+      return cosSeries(r);
+    case 1:
+      return -sinSeries(r);
+    case 2:
+      return -cosSeries(r);
+    default:
+      return sinSeries(r);
   }
 }
 

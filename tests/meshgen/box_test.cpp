@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BoxCounts,
 TEST(BoxLayout, CornersComeFirstInTableOrder) {
   Mesh mesh;
   mesh.buildBox(2, 4, 6, 3);
-  const Vector3 expected[8] = {{-1, -2, 3}, {1, -2, 3}, {1, 2, 3}, {-1, 2, 3},
+  const Vector3 expected[8] = {{-1, -2, 3},  {1, -2, 3},  {1, 2, 3},  {-1, 2, 3},
                                {-1, -2, -3}, {1, -2, -3}, {1, 2, -3}, {-1, 2, -3}};
   for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(mesh.position(i).x, expected[i].x) << "corner " << i;

@@ -20,8 +20,10 @@ float pixelY(int y) { return (y + 0.5f) / 240.0f - 1.0f; }
 // counter-clockwise from the bottom left, at depth z.
 Mesh screenQuad(float z = 0.0f) {
   Mesh mesh;
-  mesh.positions = {{pixelX(160), pixelY(120), z}, {pixelX(479), pixelY(120), z},
-                    {pixelX(479), pixelY(359), z}, {pixelX(160), pixelY(359), z}};
+  mesh.positions = {{pixelX(160), pixelY(120), z},
+                    {pixelX(479), pixelY(120), z},
+                    {pixelX(479), pixelY(359), z},
+                    {pixelX(160), pixelY(359), z}};
   mesh.faces = {Quad{{0, 1, 2, 3}}};
   mesh.computeNormals();
   mesh.mapTexCoords(1, 1);
@@ -54,7 +56,10 @@ TEST_P(DrawState, LeavesTheDocumentedSideEffects) {
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glEnable(GL_LINE_SMOOTH);
-  if (style.textured) glDisable(GL_TEXTURE_2D); else glEnable(GL_TEXTURE_2D);
+  if (style.textured)
+    glDisable(GL_TEXTURE_2D);
+  else
+    glEnable(GL_TEXTURE_2D);
   mesh.draw(style);
 
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

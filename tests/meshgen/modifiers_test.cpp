@@ -223,7 +223,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The same amount added to every selected component: amplitude * sin(angle * frequency).
         DeformCase{"SineOffsetAt90", [](Mesh& m) { m.angularSineOffset(1, 1); }, {2.5f, 0, 0}, {3.5f, 1, 1}},
         DeformCase{"SineOffsetAt0", [](Mesh& m) { m.angularSineOffset(1, 1); }, {0, 2.5f, 0}, {0, 2.5f, 0}},
-        DeformCase{"SineOffsetAt180HalfFrequency", [](Mesh& m) { m.angularSineOffset(2, 0.5f); }, {0, -2.5f, 0},
+        DeformCase{"SineOffsetAt180HalfFrequency",
+                   [](Mesh& m) { m.angularSineOffset(2, 0.5f); },
+                   {0, -2.5f, 0},
                    {2, -0.5f, 2}},
         // Along the vertex's own direction: amplitude * sin(angle + phase).
         DeformCase{"SinePushAt90", [](Mesh& m) { m.angularSinePush(2, 0); }, {2.5f, 0, 0}, {4.5f, 0, 0}},
@@ -233,7 +235,9 @@ INSTANTIATE_TEST_SUITE_P(
         // amplitude * tan(sin(angle * frequency)); tan(1) = 1.5574077.
         DeformCase{"TanPushAt90", [](Mesh& m) { m.angularTanPush(1, 1); }, {2.5f, 0, 0}, {4.0574077f, 0, 0}},
         DeformCase{"TanPushAt0", [](Mesh& m) { m.angularTanPush(3, 1); }, {0, 2.5f, 0}, {0, 2.5f, 0}},
-        DeformCase{"TanPushTripleFrequency", [](Mesh& m) { m.angularTanPush(2, 3); }, {0, 0, 2.5f},
+        DeformCase{"TanPushTripleFrequency",
+                   [](Mesh& m) { m.angularTanPush(2, 3); },
+                   {0, 0, 2.5f},
                    {0, 0, 2.5f - 2 * 1.5574077f}}),
     [](const testing::TestParamInfo<DeformCase>& param) { return param.param.name; });
 

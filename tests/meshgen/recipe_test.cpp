@@ -89,13 +89,15 @@ TEST_P(GeneratedMeshCounts, HaveTheirCountsAndCompleteArrays) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllTwelve, GeneratedMeshCounts,
-    testing::Values(MeshCase{0, 1018, 1016, 3}, MeshCase{1, 610, 600, 3}, MeshCase{2, 386, 384, 3},
-                    MeshCase{3, 386, 384, 3}, MeshCase{4, 386, 384, 3}, MeshCase{5, 386, 384, 3},
-                    MeshCase{6, 156, 150, 3}, MeshCase{7, 386, 384, 3}, MeshCase{8, 26, 24, 3},
-                    MeshCase{9, 846, 836, 2}, MeshCase{10, 610, 600, 2}, MeshCase{11, 386, 384, 2}),
-    [](const testing::TestParamInfo<MeshCase>& param) { return "Mesh" + std::to_string(param.param.index); });
+INSTANTIATE_TEST_SUITE_P(AllTwelve, GeneratedMeshCounts,
+                         testing::Values(MeshCase{0, 1018, 1016, 3}, MeshCase{1, 610, 600, 3}, MeshCase{2, 386, 384, 3},
+                                         MeshCase{3, 386, 384, 3}, MeshCase{4, 386, 384, 3}, MeshCase{5, 386, 384, 3},
+                                         MeshCase{6, 156, 150, 3}, MeshCase{7, 386, 384, 3}, MeshCase{8, 26, 24, 3},
+                                         MeshCase{9, 846, 836, 2}, MeshCase{10, 610, 600, 2},
+                                         MeshCase{11, 386, 384, 2}),
+                         [](const testing::TestParamInfo<MeshCase>& param) {
+                           return "Mesh" + std::to_string(param.param.index);
+                         });
 
 TEST_F(GeneratedMeshes, BlendableMeshesShareOneFaceList) {
   // Scenes blend meshes 3, 4 and 5 vertex by vertex.

@@ -56,27 +56,58 @@ INSTANTIATE_TEST_SUITE_P(
     Effects, EffectTicksTest,
     ::testing::Values(
         RowCase{"PortamentoUpStopsAt56", 96, 64, {0, 1, 0xFF}, {0, 1, 0}, periodOf, {1600, 580, 56, 56, 56, 56}},
-        RowCase{"PortamentoDownHasNoLimit", 49, 64, {0, 2, 0x10}, {0, 2, 0}, periodOf, {4608, 4672, 4736, 4736, 4800, 4864}},
-        RowCase{"FinePortamentoUpOnRowStartsOnly", 49, 64, {0, 0xE, 0x14}, {0, 0xE, 0x10}, periodOf,
+        RowCase{"PortamentoDownHasNoLimit",
+                49,
+                64,
+                {0, 2, 0x10},
+                {0, 2, 0},
+                periodOf,
+                {4608, 4672, 4736, 4736, 4800, 4864}},
+        RowCase{"FinePortamentoUpOnRowStartsOnly",
+                49,
+                64,
+                {0, 0xE, 0x14},
+                {0, 0xE, 0x10},
+                periodOf,
                 {4592, 4592, 4592, 4576, 4576, 4576}},
-        RowCase{"FinePortamentoDown", 49, 64, {0, 0xE, 0x22}, {0, 0, 0}, periodOf, {4616, 4616, 4616, 4616, 4616, 4616}},
-        RowCase{"ExtraFinePortamentoDown", 49, 64, {0, 33, 0x23}, {0, 33, 0x20}, periodOf,
+        RowCase{
+            "FinePortamentoDown", 49, 64, {0, 0xE, 0x22}, {0, 0, 0}, periodOf, {4616, 4616, 4616, 4616, 4616, 4616}},
+        RowCase{"ExtraFinePortamentoDown",
+                49,
+                64,
+                {0, 33, 0x23},
+                {0, 33, 0x20},
+                periodOf,
                 {4611, 4611, 4611, 4614, 4614, 4614}},
-        RowCase{"ExtraFinePortamentoUp", 49, 64, {0, 33, 0x15}, {0, 0, 0}, periodOf, {4603, 4603, 4603, 4603, 4603, 4603}},
-        RowCase{"VolumeSlideDownFromTheSecondTick", 49, 64, {0, 10, 0x04}, {0, 10, 0}, volumeOf, {64, 60, 56, 56, 52, 48}},
+        RowCase{
+            "ExtraFinePortamentoUp", 49, 64, {0, 33, 0x15}, {0, 0, 0}, periodOf, {4603, 4603, 4603, 4603, 4603, 4603}},
+        RowCase{
+            "VolumeSlideDownFromTheSecondTick", 49, 64, {0, 10, 0x04}, {0, 10, 0}, volumeOf, {64, 60, 56, 56, 52, 48}},
         RowCase{"VolumeSlideUpWinsOverDown", 49, 32, {0, 10, 0x21}, {0, 10, 0}, volumeOf, {32, 34, 36, 36, 38, 40}},
         RowCase{"FineVolumeUpWithMemory", 49, 32, {0, 0xE, 0xA4}, {0, 0xE, 0xA0}, volumeOf, {36, 36, 36, 40, 40, 40}},
-        RowCase{"FineVolumeDownSharesTheMemory", 49, 32, {0, 0xE, 0xA4}, {0, 0xE, 0xB0}, volumeOf, {36, 36, 36, 32, 32, 32}},
+        RowCase{"FineVolumeDownSharesTheMemory",
+                49,
+                32,
+                {0, 0xE, 0xA4},
+                {0, 0xE, 0xB0},
+                volumeOf,
+                {36, 36, 36, 32, 32, 32}},
         RowCase{"NoteCutOnItsTick", 49, 64, {0, 0xE, 0xC1}, {0, 0, 0}, volumeOf, {64, 0, 0, 0, 0, 0}},
         RowCase{"NoteCutZeroNeverCuts", 49, 64, {0, 0xE, 0xC0}, {0, 0, 0}, volumeOf, {64, 64, 64, 64, 64, 64}},
         RowCase{"SetVolumeHasNoLimit", 49, 64, {0, 12, 0x80}, {0, 0, 0}, volumeOf, {128, 128, 128, 128, 128, 128}},
-        RowCase{"GlobalVolumeIsAtMost64", 49, 64, {0, 16, 0x20}, {0, 16, 0x50}, globalVolumeOf, {32, 32, 32, 64, 64, 64}},
+        RowCase{
+            "GlobalVolumeIsAtMost64", 49, 64, {0, 16, 0x20}, {0, 16, 0x50}, globalVolumeOf, {32, 32, 32, 64, 64, 64}},
         RowCase{"GlobalVolumeSlide", 49, 64, {0, 17, 0x02}, {0, 17, 0}, globalVolumeOf, {64, 62, 60, 60, 58, 56}},
         RowCase{"PanningSlide", 49, 64, {0, 25, 0x20}, {0, 25, 0}, panOf, {128, 130, 132, 132, 134, 136}},
         RowCase{"SetPanning", 49, 64, {0, 8, 0x40}, {0, 0xE, 0x8F}, panOf, {64, 64, 64, 240, 240, 240}},
         RowCase{"Tremor", 49, 64, {0, 29, 0x11}, {0, 29, 0}, volumeDeltaOf, {0, 0, -64, -64, 0, 0}},
         RowCase{"VolumeColumnSet", 49, 64, {0x30, 0, 0}, {0x50, 0, 0}, volumeOf, {32, 32, 32, 64, 64, 64}},
-        RowCase{"VolumeColumnSlideIncludesTheFirstTick", 49, 64, {0x65, 0, 0}, {0x72, 0, 0}, volumeOf,
+        RowCase{"VolumeColumnSlideIncludesTheFirstTick",
+                49,
+                64,
+                {0x65, 0, 0},
+                {0x72, 0, 0},
+                volumeOf,
                 {59, 54, 49, 51, 53, 55}},
         RowCase{"VolumeColumnFineSlides", 49, 32, {0x95, 0, 0}, {0x83, 0, 0}, volumeOf, {37, 37, 37, 34, 34, 34}},
         RowCase{"VolumeColumnSetPanning", 49, 64, {0xC4, 0, 0}, {0, 0, 0}, panOf, {64, 64, 64, 64, 64, 64}},
@@ -131,7 +162,8 @@ TEST_P(VibratoShapeTest, PeriodDeltaFollowsTheWaveform) {
   const WaveCase& c = GetParam();
   xmwriter::Song written = basicSong();
   cell(written, 0, 0, 0) = {49, 1, 0, 0xE, static_cast<std::uint8_t>(0x40 | c.shape)};
-  for (int row = 1; row <= 3; ++row) cell(written, 0, row, 0) = {0, 0, 0, 4, static_cast<std::uint8_t>(row == 1 ? 0x88 : 0)};
+  for (int row = 1; row <= 3; ++row)
+    cell(written, 0, row, 0) = {0, 0, 0, 4, static_cast<std::uint8_t>(row == 1 ? 0x88 : 0)};
   Player player(written);
   player.ticks(3);
   std::vector<int> deltas;
@@ -197,13 +229,13 @@ TEST(Tremolo, StaysWithinZeroTo64) {
   xmwriter::Song written = basicSong();
   written.instruments[0].samples[0].volume = 40;
   cell(written, 0, 0, 0) = {49, 1, 0, 0xE, 0x72};  // square
-  cell(written, 0, 1, 0) = {0, 0, 0, 7, 0xFF};      // speed 15, depth 15: 59
+  cell(written, 0, 1, 0) = {0, 0, 0, 7, 0xFF};     // speed 15, depth 15: 59
   cell(written, 0, 2, 0) = {0, 0, 0, 7, 0};
   Player player(written);
   player.ticks(5);
-  EXPECT_EQ(player.channel().volumeDelta, 24);  // lowered to reach 64 exactly
-  player.ticks(4);                                // position 30, then -19: the negative half
-  EXPECT_EQ(player.channel().volumeDelta, -40);   // limited to the volume
+  EXPECT_EQ(player.channel().volumeDelta, 24);   // lowered to reach 64 exactly
+  player.ticks(4);                               // position 30, then -19: the negative half
+  EXPECT_EQ(player.channel().volumeDelta, -40);  // limited to the volume
 }
 
 struct RetrigCase {
@@ -273,7 +305,7 @@ class NoteDelayTest : public ::testing::TestWithParam<DelayCase> {};
 TEST_P(NoteDelayTest, NoteStartsOnItsTick) {
   const DelayCase& c = GetParam();
   xmwriter::Song written = basicSong();
-  cell(written, 0, 0, 0) = {49, 1, 0x20, 0, 0};                                         // volume 16
+  cell(written, 0, 0, 0) = {49, 1, 0x20, 0, 0};                                            // volume 16
   cell(written, 0, 1, 0) = {61, 1, 0x30, 0xE, static_cast<std::uint8_t>(0xD0 | c.delay)};  // volume 32 when it starts
   Player player(written);
   player.ticks(3);
@@ -282,8 +314,10 @@ TEST_P(NoteDelayTest, NoteStartsOnItsTick) {
     player.ticks(1);
     periods.push_back(player.channel().period);
     slots.push_back(player.channel().voice);
-    if (player.channel().voice == 32) EXPECT_EQ(player.channel().volume, 32);
-    else EXPECT_EQ(player.channel().volume, 16);
+    if (player.channel().voice == 32)
+      EXPECT_EQ(player.channel().volume, 32);
+    else
+      EXPECT_EQ(player.channel().volume, 16);
   }
   EXPECT_EQ(periods, c.periods);
   EXPECT_EQ(slots, c.slots);
@@ -338,16 +372,15 @@ TEST_P(JumpTest, NextRowStartsAtTheTarget) {
   EXPECT_EQ(player.replay.playingRow(), c.row);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, JumpTest,
-    ::testing::Values(JumpCase{"BreakToRow10", {0, 13, 0x10}, {}, 0, 1, 10},
-                      JumpCase{"BreakPastRow63GoesToRow0", {0, 13, 0x70}, {}, 0, 1, 0},
-                      JumpCase{"BreakInTheLastOrderGoesToOrder0", {0, 13, 0x12}, {}, 3, 0, 12},
-                      JumpCase{"JumpThenBreak", {0, 11, 2}, {0, 13, 0x05}, 0, 2, 5},
-                      JumpCase{"BreakThenJump", {0, 13, 0x05}, {0, 11, 2}, 0, 2, 0},
-                      JumpCase{"JumpPastTheSongGoesToOrder0", {0, 11, 9}, {}, 2, 0, 0},
-                      JumpCase{"JumpBackward", {0, 11, 1}, {}, 3, 1, 0}),
-    fixtures::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, JumpTest,
+                         ::testing::Values(JumpCase{"BreakToRow10", {0, 13, 0x10}, {}, 0, 1, 10},
+                                           JumpCase{"BreakPastRow63GoesToRow0", {0, 13, 0x70}, {}, 0, 1, 0},
+                                           JumpCase{"BreakInTheLastOrderGoesToOrder0", {0, 13, 0x12}, {}, 3, 0, 12},
+                                           JumpCase{"JumpThenBreak", {0, 11, 2}, {0, 13, 0x05}, 0, 2, 5},
+                                           JumpCase{"BreakThenJump", {0, 13, 0x05}, {0, 11, 2}, 0, 2, 0},
+                                           JumpCase{"JumpPastTheSongGoesToOrder0", {0, 11, 9}, {}, 2, 0, 0},
+                                           JumpCase{"JumpBackward", {0, 11, 1}, {}, 3, 1, 0}),
+                         fixtures::CaseName());
 
 TEST(GlobalVolume, SlideReachesAChannelOnlyAtItsNextVolumeUpdate) {
   xmwriter::Song written = basicSong(fixtures::constantSample(1000), 2);

@@ -75,9 +75,9 @@ TEST(Loader, DecodesPackedPlainAndEmptyPatterns) {
     EXPECT_EQ(full.param, 0x20);
     EXPECT_EQ(song->cellAt(pattern, 2, 0).effect, 0xF);
     EXPECT_EQ(song->cellAt(pattern, 2, 0).param, 3);
-    EXPECT_EQ(song->cellAt(pattern, 3, 1).note, 255);       // key-off
-    EXPECT_EQ(song->cellAt(pattern, 3, 1).instrument, 0);   // above 128
-    EXPECT_EQ(song->cellAt(pattern, 0, 0).note, 0);         // the 0x80 cell
+    EXPECT_EQ(song->cellAt(pattern, 3, 1).note, 255);      // key-off
+    EXPECT_EQ(song->cellAt(pattern, 3, 1).instrument, 0);  // above 128
+    EXPECT_EQ(song->cellAt(pattern, 0, 0).note, 0);        // the 0x80 cell
   }
   // Packed size 0: empty, and only the 9 header bytes were consumed (the
   // instrument after it still loads).
@@ -136,7 +136,8 @@ TEST(Loader, DeltaDecodesAndPadsForInterpolation) {
     xmwriter::Loop loop;
     std::int16_t padding;
   };
-  for (Case c : {Case{xmwriter::Loop::None, 0}, Case{xmwriter::Loop::Forward, 2000}, Case{xmwriter::Loop::PingPong, 4000}}) {
+  for (Case c :
+       {Case{xmwriter::Loop::None, 0}, Case{xmwriter::Loop::Forward, 2000}, Case{xmwriter::Loop::PingPong, 4000}}) {
     xmwriter::Sample sample;
     sample.frames = {-32768, 32767, 1000, 2000, 3000, 4000, -5};  // deltas wrap at 16 bits
     sample.loop = c.loop;
@@ -175,7 +176,7 @@ TEST(Loader, InstrumentsEnvelopesAndSampleSlots) {
   instrument.vibratoDepth = 9;
   instrument.volumeEnvelope = {{{0, 64}, {10, 0}}, true, true, false, 1, 0, 0};
   instrument.panEnvelope = {{{0, 32}}, true, false, false, 0, 0, 0};  // one point: off
-  xmwriter::Instrument none;  // no samples at all
+  xmwriter::Instrument none;                                          // no samples at all
   written.instruments.push_back(none);
   written.instruments.push_back(xmwriter::singleSampleInstrument(fixtures::constantSample(3)));
   std::unique_ptr<XmSong> song = load(written);
@@ -201,7 +202,7 @@ TEST(Loader, UnplayableEnvelopeSettingsAreSwitchedOffTheRestKept) {
   xmwriter::Song written = basicSong();
   xmwriter::Instrument& instrument = written.instruments[0];
   instrument.volumeEnvelope = {{{0, 64}, {4, 200}, {8, 0}}, true, true, true, 7, 1, 9};  // indices past the count
-  instrument.panEnvelope = {{{0, 0}, {4, 200}}, true, false, true, 0, 1, 0};              // loop start after its end
+  instrument.panEnvelope = {{{0, 0}, {4, 200}}, true, false, true, 0, 1, 0};             // loop start after its end
   std::unique_ptr<XmSong> song = load(written);
   ASSERT_NE(song, nullptr);
   const XmInstrument& loaded = song->instruments[0];
@@ -248,7 +249,8 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"ThirtyThreeChannels", [](auto& b) { patch16(b, xmwriter::OFFSET_CHANNELS, 33); }, "33 channels"},
         CorruptCase{"SeventeenSamples",
                     [](auto& b) {
-                      std::size_t packed = b[xmwriter::OFFSET_FIRST_PATTERN + 7] | (b[xmwriter::OFFSET_FIRST_PATTERN + 8] << 8);
+                      std::size_t packed =
+                          b[xmwriter::OFFSET_FIRST_PATTERN + 7] | (b[xmwriter::OFFSET_FIRST_PATTERN + 8] << 8);
                       patch16(b, xmwriter::OFFSET_FIRST_PATTERN + 9 + packed + 27, 17);
                     },
                     "17 samples"},
@@ -313,7 +315,8 @@ std::vector<std::uint8_t> instrumentsReadingBackwards(int frames) {
   fixtures::cell(written, 0, 0, 0) = {49, 1, 0, 0, 0};
   fixtures::cell(written, 0, 4, 0) = {49, 100, 0, 0, 0};
   std::vector<std::uint8_t> bytes = xmwriter::writeXm(written);
-  const std::size_t packed = bytes[xmwriter::OFFSET_FIRST_PATTERN + 7] | (bytes[xmwriter::OFFSET_FIRST_PATTERN + 8] << 8);
+  const std::size_t packed =
+      bytes[xmwriter::OFFSET_FIRST_PATTERN + 7] | (bytes[xmwriter::OFFSET_FIRST_PATTERN + 8] << 8);
   const std::size_t first = xmwriter::OFFSET_FIRST_PATTERN + 9 + packed;
   const std::size_t second = first + 263 + 40 + static_cast<std::size_t>(frames);
   const auto back = static_cast<std::uint32_t>(first + 263 - second);  // wraps: a step backwards

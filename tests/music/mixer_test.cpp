@@ -287,17 +287,16 @@ TEST_P(StrayVoiceTest, NeverReadsOutsideTheSample) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StrayVoiceTest,
-    ::testing::Values(StrayCase{"BackwardBelowTheLoop", loopPingPong, 0, 2, 1.0},
-                      StrayCase{"ForwardPastTheLoop", loopPingPong, 60, 1, 1.0},
-                      StrayCase{"ForwardLoopPastItsEnd", loopForward, 63, 1, 1.0},
-                      StrayCase{"BackwardInAForwardLoop", loopForward, 5, 2, 1.0},
-                      StrayCase{"NoLoopPastTheEnd", loopNone, 1000, 1, 1.0},
-                      StrayCase{"HugeStepInATinyPingPong", loopPingPong, 21, 1, 4000.5},
-                      StrayCase{"HugeStepInATinyForwardLoop", loopForward, 21, 1, 70000.25},
-                      StrayCase{"TinyStep", loopPingPong, 22, 1, 1.0 / 4294967296.0}),
-    fixtures::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, StrayVoiceTest,
+                         ::testing::Values(StrayCase{"BackwardBelowTheLoop", loopPingPong, 0, 2, 1.0},
+                                           StrayCase{"ForwardPastTheLoop", loopPingPong, 60, 1, 1.0},
+                                           StrayCase{"ForwardLoopPastItsEnd", loopForward, 63, 1, 1.0},
+                                           StrayCase{"BackwardInAForwardLoop", loopForward, 5, 2, 1.0},
+                                           StrayCase{"NoLoopPastTheEnd", loopNone, 1000, 1, 1.0},
+                                           StrayCase{"HugeStepInATinyPingPong", loopPingPong, 21, 1, 4000.5},
+                                           StrayCase{"HugeStepInATinyForwardLoop", loopForward, 21, 1, 70000.25},
+                                           StrayCase{"TinyStep", loopPingPong, 22, 1, 1.0 / 4294967296.0}),
+                         fixtures::CaseName());
 
 // The lowest pitch the replay produces is 100 Hz (see updateVoice): at 44100 Hz
 // a step of 0 + 9739154 / 2^32 frames.
@@ -382,23 +381,22 @@ TEST_P(LongPlayTest, NoReadLeavesTheSample) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LongPlayTest,
-    ::testing::Values(
-        LongPlayCase{"PingPongAt0LowestStep", loopPingPong, 0, 0, LOWEST_STEP_FRACTION},
-        LongPlayCase{"PingPongAt0LowestOddStep", loopPingPong, 0, 0, LOWEST_STEP_FRACTION + 1},
-        LongPlayCase{"PingPongAt0OddStep", loopPingPong, 0, 0, 0x10000001},
-        LongPlayCase{"PingPongAt0OddStepAboveOne", loopPingPong, 0, 1, 0x00000001},
-        LongPlayCase{"PingPongAt0EvenStep", loopPingPong, 0, 2, 0x80000000},
-        LongPlayCase{"PingPongAt20LowestStep", loopPingPong, 20, 0, LOWEST_STEP_FRACTION},
-        LongPlayCase{"PingPongAt20LowestOddStep", loopPingPong, 20, 0, LOWEST_STEP_FRACTION + 3},
-        LongPlayCase{"PingPongAt20OddStepAboveOne", loopPingPong, 20, 3, 0x12345679},
-        LongPlayCase{"ForwardAt0LowestStep", loopForward, 0, 0, LOWEST_STEP_FRACTION},
-        LongPlayCase{"ForwardAt0LowestOddStep", loopForward, 0, 0, LOWEST_STEP_FRACTION + 1},
-        LongPlayCase{"ForwardAt0OddStepAboveOne", loopForward, 0, 1, 0x00000001},
-        LongPlayCase{"ForwardAt20LowestOddStep", loopForward, 20, 0, LOWEST_STEP_FRACTION + 3},
-        LongPlayCase{"ForwardAt20EvenStep", loopForward, 20, 2, 0x80000000},
-        LongPlayCase{"NoLoopLowestStep", loopNone, 0, 0, LOWEST_STEP_FRACTION},
-        LongPlayCase{"NoLoopLowestOddStep", loopNone, 0, 0, LOWEST_STEP_FRACTION + 1},
-        LongPlayCase{"NoLoopOddStepAboveOne", loopNone, 0, 1, 0x00000001}),
+    ::testing::Values(LongPlayCase{"PingPongAt0LowestStep", loopPingPong, 0, 0, LOWEST_STEP_FRACTION},
+                      LongPlayCase{"PingPongAt0LowestOddStep", loopPingPong, 0, 0, LOWEST_STEP_FRACTION + 1},
+                      LongPlayCase{"PingPongAt0OddStep", loopPingPong, 0, 0, 0x10000001},
+                      LongPlayCase{"PingPongAt0OddStepAboveOne", loopPingPong, 0, 1, 0x00000001},
+                      LongPlayCase{"PingPongAt0EvenStep", loopPingPong, 0, 2, 0x80000000},
+                      LongPlayCase{"PingPongAt20LowestStep", loopPingPong, 20, 0, LOWEST_STEP_FRACTION},
+                      LongPlayCase{"PingPongAt20LowestOddStep", loopPingPong, 20, 0, LOWEST_STEP_FRACTION + 3},
+                      LongPlayCase{"PingPongAt20OddStepAboveOne", loopPingPong, 20, 3, 0x12345679},
+                      LongPlayCase{"ForwardAt0LowestStep", loopForward, 0, 0, LOWEST_STEP_FRACTION},
+                      LongPlayCase{"ForwardAt0LowestOddStep", loopForward, 0, 0, LOWEST_STEP_FRACTION + 1},
+                      LongPlayCase{"ForwardAt0OddStepAboveOne", loopForward, 0, 1, 0x00000001},
+                      LongPlayCase{"ForwardAt20LowestOddStep", loopForward, 20, 0, LOWEST_STEP_FRACTION + 3},
+                      LongPlayCase{"ForwardAt20EvenStep", loopForward, 20, 2, 0x80000000},
+                      LongPlayCase{"NoLoopLowestStep", loopNone, 0, 0, LOWEST_STEP_FRACTION},
+                      LongPlayCase{"NoLoopLowestOddStep", loopNone, 0, 0, LOWEST_STEP_FRACTION + 1},
+                      LongPlayCase{"NoLoopOddStepAboveOne", loopNone, 0, 1, 0x00000001}),
     fixtures::CaseName());
 
 // The last frames of a sample without loop, whose data is a block of exactly
@@ -429,12 +427,24 @@ struct ConvertCase {
 };
 
 TEST(ConvertBlock, RoundsToNearestEvenAndClips) {
-  const ConvertCase cases[] = {{0.5f, 0},          {1.5f, 2},           {-2.5f, -2},        {2.5f, 2},
-                               {-0.4f, 0},         {100.6f, 101},       {-100.6f, -101},    {32767.4f, 32767},
-                               {32767.6f, 32767},  {40000.0f, 32767},   {-32767.6f, -32768}, {-32768.4f, -32768},
-                               {-32769.0f, -32768}, {-1e9f, -32768},    {std::numeric_limits<float>::infinity(), 32767},
+  const ConvertCase cases[] = {{0.5f, 0},
+                               {1.5f, 2},
+                               {-2.5f, -2},
+                               {2.5f, 2},
+                               {-0.4f, 0},
+                               {100.6f, 101},
+                               {-100.6f, -101},
+                               {32767.4f, 32767},
+                               {32767.6f, 32767},
+                               {40000.0f, 32767},
+                               {-32767.6f, -32768},
+                               {-32768.4f, -32768},
+                               {-32769.0f, -32768},
+                               {-1e9f, -32768},
+                               {std::numeric_limits<float>::infinity(), 32767},
                                {-std::numeric_limits<float>::infinity(), -32768},
-                               {std::numeric_limits<float>::quiet_NaN(), 0}, {-0.5f, 0}};
+                               {std::numeric_limits<float>::quiet_NaN(), 0},
+                               {-0.5f, 0}};
   constexpr int VALUES = sizeof cases / sizeof cases[0];
   std::vector<float> in;
   for (const ConvertCase& c : cases) in.push_back(c.in);
@@ -462,7 +472,8 @@ TEST(MixKernels, EveryAvailableKernelGivesTheSameBits) {
   if (!Mixer::kernelAvailable(MixKernel::Avx2)) GTEST_SKIP() << "no AVX2 here: only the portable kernel runs";
   // Ramps, steady runs, both loop kinds and directions, steps above and below 1.
   XmSample wave = rampSample(4000, loopPingPong, 700, 2500);
-  for (std::uint32_t i = 0; i < 4000; ++i) wave.data[i] = static_cast<std::int16_t>(9000 * std::sin(i * 0.37) + (i % 7) * 300);
+  for (std::uint32_t i = 0; i < 4000; ++i)
+    wave.data[i] = static_cast<std::int16_t>(9000 * std::sin(i * 0.37) + (i % 7) * 300);
   wave.data[3200] = wave.data[3199];
   XmSample forward = wave;
   forward.loopMode = loopForward;

@@ -261,7 +261,8 @@ TEST_F(XmRenderTool, EveryWrongCallEndsWithAMessageAndExitCode1) {
   };
   for (const BadCallCase& c : cases) {
     std::string arguments = c.arguments;
-    for (std::size_t at; (at = arguments.find("DIR")) != std::string::npos;) arguments.replace(at, 3, directory.substr(0, directory.size() - 1));
+    for (std::size_t at; (at = arguments.find("DIR")) != std::string::npos;)
+      arguments.replace(at, 3, directory.substr(0, directory.size() - 1));
     for (std::size_t at; (at = arguments.find("MODULE")) != std::string::npos;) arguments.replace(at, 6, module);
     std::string errors = directory + "errors.txt";
     EXPECT_EQ(exitCode(arguments + " > /dev/null 2> " + errors), 1) << c.name;
@@ -323,7 +324,8 @@ TEST(RealModule, SolarWolfTunePlaysInTimeAndUnclipped) {
   // Speed 3 and 120 BPM from the first row: 918 frames per tick, 64 rows per order.
   const int frames = 2 * 176256 + 884;
   std::vector<std::int16_t> pcm(2 * static_cast<std::size_t>(frames));
-  for (int done = 0; done < frames; done += 884) renderer.renderBlock(pcm.data() + 2 * done, std::min(884, frames - done));
+  for (int done = 0; done < frames; done += 884)
+    renderer.renderBlock(pcm.data() + 2 * done, std::min(884, frames - done));
   EXPECT_EQ(orderStarts, (std::vector<std::int64_t>{0, 176256, 352512}));
   double energy = 0;
   int clipped = 0;

@@ -39,12 +39,13 @@ TEST_P(RowTimingTest, RowsStartOnTheirTicks) {
   EXPECT_EQ(starts, c.rowStartTicks);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RowTimingTest,
-                         ::testing::Values(TimingCase{"Speed3", 0, 0, {0, 3, 6, 9, 12, 15, 18}},
-                                           TimingCase{"PatternDelay2", 0xE, 0xE2, {0, 3, 12, 15, 18}},
-                                           TimingCase{"Speed0", 0xF, 0x00, {0, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
-                                           TimingCase{"Speed5", 0xF, 0x05, {0, 3, 8, 13, 18}}),
-                         fixtures::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RowTimingTest,
+    ::testing::Values(TimingCase{"Speed3", 0, 0, {0, 3, 6, 9, 12, 15, 18}},
+                      TimingCase{"PatternDelay2", 0xE, 0xE2, {0, 3, 12, 15, 18}},
+                      TimingCase{"Speed0", 0xF, 0x00, {0, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
+                      TimingCase{"Speed5", 0xF, 0x05, {0, 3, 8, 13, 18}}),
+    fixtures::CaseName());
 
 TEST(Position, SongContinuesAtTheRestartPositionAfterTheLastOrder) {
   xmwriter::Song written = basicSong();
@@ -112,7 +113,7 @@ struct EnvelopeCase {
   std::vector<xmwriter::EnvelopePoint> points;
   bool sustain, loop;
   std::uint8_t sustainPoint, loopStart, loopEnd;
-  int keyOffRow;  // -1: never released
+  int keyOffRow;             // -1: never released
   std::vector<int> outputs;  // the volume envelope output after each tick
 };
 
@@ -133,19 +134,46 @@ TEST_P(VolumeEnvelopeTest, OutputsPerTick) {
   EXPECT_EQ(outputs, c.outputs);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, VolumeEnvelopeTest,
-    ::testing::Values(
-        EnvelopeCase{"FallsInTruncatedSteps", {{0, 64}, {10, 0}}, false, false, 0, 0, 0, -1,
-                     {64, 57, 51, 44, 38, 32, 25, 19, 12, 6, 0, 0, 0}},
-        EnvelopeCase{"HoldsAtSustainUntilReleased", {{0, 64}, {4, 32}, {8, 0}}, true, false, 1, 0, 0, 2,
-                     {64, 56, 48, 40, 32, 32, 32, 24, 16, 8, 0, 0}},
-        EnvelopeCase{"LoopEndingOnTheLastPointNeverFinishes", {{0, 0}, {2, 64}, {4, 0}}, false, true, 0, 0, 2, -1,
-                     {0, 32, 64, 32, 0, 32, 64, 32, 0, 32}},
-        // Arriving at the loop end (point 1) jumps forward to the loop start (point 2) and goes on from there.
-        EnvelopeCase{"LoopStartAfterItsEndJumpsForward", {{0, 64}, {2, 32}, {4, 16}, {6, 0}}, false, true, 0, 2, 1, -1,
-                     {64, 48, 16, 8, 0, 0, 0}}),
-    fixtures::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, VolumeEnvelopeTest,
+                         ::testing::Values(EnvelopeCase{"FallsInTruncatedSteps",
+                                                        {{0, 64}, {10, 0}},
+                                                        false,
+                                                        false,
+                                                        0,
+                                                        0,
+                                                        0,
+                                                        -1,
+                                                        {64, 57, 51, 44, 38, 32, 25, 19, 12, 6, 0, 0, 0}},
+                                           EnvelopeCase{"HoldsAtSustainUntilReleased",
+                                                        {{0, 64}, {4, 32}, {8, 0}},
+                                                        true,
+                                                        false,
+                                                        1,
+                                                        0,
+                                                        0,
+                                                        2,
+                                                        {64, 56, 48, 40, 32, 32, 32, 24, 16, 8, 0, 0}},
+                                           EnvelopeCase{"LoopEndingOnTheLastPointNeverFinishes",
+                                                        {{0, 0}, {2, 64}, {4, 0}},
+                                                        false,
+                                                        true,
+                                                        0,
+                                                        0,
+                                                        2,
+                                                        -1,
+                                                        {0, 32, 64, 32, 0, 32, 64, 32, 0, 32}},
+                                           // Arriving at the loop end (point 1) jumps forward to the loop start (point
+                                           // 2) and goes on from there.
+                                           EnvelopeCase{"LoopStartAfterItsEndJumpsForward",
+                                                        {{0, 64}, {2, 32}, {4, 16}, {6, 0}},
+                                                        false,
+                                                        true,
+                                                        0,
+                                                        2,
+                                                        1,
+                                                        -1,
+                                                        {64, 48, 16, 8, 0, 0, 0}}),
+                         fixtures::CaseName());
 
 TEST(KeyOff, NoteByte255InTheFileReleasesLike97) {
   for (std::uint8_t release : {std::uint8_t{97}, std::uint8_t{255}}) {
@@ -254,7 +282,7 @@ TEST(Notes, ChannelWithoutInstrumentStaysSilent) {
 
 TEST(Notes, UnknownInstrumentOrSampleSlotPlaysTheEmptySample) {
   xmwriter::Song written = basicSong();
-  written.instruments[0].sampleMap[60] = 5;  // a slot the instrument does not have
+  written.instruments[0].sampleMap[60] = 5;   // a slot the instrument does not have
   cell(written, 0, 0, 0) = {49, 7, 0, 0, 0};  // instrument 7 of 1
   cell(written, 0, 1, 0) = {61, 1, 0, 0, 0};
   Player player(written);

@@ -112,14 +112,15 @@ TEST_P(MusicPlayerStop, StopIsHarmlessAndThePositionStaysZeroUntilPlay) {
   EXPECT_EQ(device->playing(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lifecycles, MusicPlayerStop,
-    ::testing::Values(LifecycleCase{"nothing", true, false, nullptr, false},
-                      LifecycleCase{"initFailed", false, true, "MODULE", true},
-                      LifecycleCase{"loadFailed", true, true, "FOREIGN", true},
-                      LifecycleCase{"neverLoaded", true, true, nullptr, true},
-                      LifecycleCase{"loadedNotPlayed", true, true, "MODULE", false}),
-    [](const ::testing::TestParamInfo<LifecycleCase>& param) { return std::string(param.param.label); });
+INSTANTIATE_TEST_SUITE_P(Lifecycles, MusicPlayerStop,
+                         ::testing::Values(LifecycleCase{"nothing", true, false, nullptr, false},
+                                           LifecycleCase{"initFailed", false, true, "MODULE", true},
+                                           LifecycleCase{"loadFailed", true, true, "FOREIGN", true},
+                                           LifecycleCase{"neverLoaded", true, true, nullptr, true},
+                                           LifecycleCase{"loadedNotPlayed", true, true, "MODULE", false}),
+                         [](const ::testing::TestParamInfo<LifecycleCase>& param) {
+                           return std::string(param.param.label);
+                         });
 
 TEST_F(MusicPlayerTest, PlaysTheOfflineRenderBlockByBlock) {
   ASSERT_TRUE(player->init());

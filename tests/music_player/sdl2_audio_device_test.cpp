@@ -76,7 +76,8 @@ TEST(SystemAudioDevice, DiskDriverRecordsEveryBlockFromItsRingSlot) {
   for (std::size_t j = 0; j < blocks; ++j) {
     for (std::size_t i = 0; i < BLOCK * 2; ++i) {
       const char* at = bytes.data() + start + j * blockBytes + i * 2;
-      auto value = static_cast<std::int16_t>(static_cast<unsigned char>(at[0]) | static_cast<unsigned char>(at[1]) << 8);
+      auto value =
+          static_cast<std::int16_t>(static_cast<unsigned char>(at[0]) | static_cast<unsigned char>(at[1]) << 8);
       int found = -1;
       for (int n = static_cast<int>(j % RING_BLOCKS); n <= static_cast<int>(j); n += RING_BLOCKS) {
         if (value == CountingSource::sampleOf(n, i)) found = n;

@@ -2,9 +2,9 @@
 // refills and the heard position following the device, stop and the idle cases.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <thread>
 
@@ -37,10 +37,9 @@ TEST(BlockLayout, TheProgramsRateGivesTheSharedBlockLength) {
 
 INSTANTIATE_TEST_SUITE_P(Rates, BlockLayoutAtRate,
                          ::testing::Values(LayoutCase{44100, {884, 88400, 100}},  // not 882
-                                           LayoutCase{48000, {960, 96000, 100}},
-                                           LayoutCase{22050, {444, 44400, 100}},
-                                           LayoutCase{11025, {220, 22000, 100}},
-                                           LayoutCase{0, {0, 0, 0}}, LayoutCase{-44100, {0, 0, 0}}),
+                                           LayoutCase{48000, {960, 96000, 100}}, LayoutCase{22050, {444, 44400, 100}},
+                                           LayoutCase{11025, {220, 22000, 100}}, LayoutCase{0, {0, 0, 0}},
+                                           LayoutCase{-44100, {0, 0, 0}}),
                          testsupport::PrintedName());
 
 TEST(BlockLayout, TheRingHoldsTheMillisecondsAskedInWholeBlocks) {
@@ -130,7 +129,7 @@ struct DeviceStep {
 TEST_F(WaveOutputTest, HeardPositionAndRefillsFollowTheDeviceBlockByBlock) {
   open();
   play();
-  const DeviceStep steps[] = {{0, 500}, {1, 0},   {1, 883}, {2, 442}, {7, 1},  {50, 0},
+  const DeviceStep steps[] = {{0, 500},  {1, 0},   {1, 883}, {2, 442}, {7, 1},   {50, 0},
                               {99, 883}, {100, 0}, {101, 3}, {180, 0}, {250, 17}};
   for (const DeviceStep& step : steps) {
     SCOPED_TRACE(::testing::Message() << "device at block " << step.block << " frame " << step.frameInside);
@@ -153,7 +152,8 @@ TEST_F(WaveOutputTest, StopSilencesAtOnceAndKeepsTheLastHeardPosition) {
   EXPECT_EQ(device.playing(), nullptr);
   EXPECT_EQ(device.resets, resetsBefore + 1);
   int renderedAtStop = source.rendered.load();
-  EXPECT_FALSE(device.moveTo(static_cast<std::uint64_t>(9 * BLOCK) * 4, NO_THREAD_WAIT)) << "the output thread still polls";
+  EXPECT_FALSE(device.moveTo(static_cast<std::uint64_t>(9 * BLOCK) * 4, NO_THREAD_WAIT))
+      << "the output thread still polls";
   EXPECT_EQ(source.rendered.load(), renderedAtStop);
   expectHeard(3);
   output.closeDevice();

@@ -40,7 +40,10 @@ TEST_P(NamedFolder, FilesKeepTheirNamesAndBytes) {
   const std::string fileName = platform::fileName(folder / platform::filePath("песня.bin"));
   std::FILE* file = platform::openFile(fileName, "wb");
   ASSERT_NE(file, nullptr) << fileName;
-  const std::string bytes("a\nb\r\n\x1a" "c\0d", 9);
+  const std::string bytes(
+      "a\nb\r\n\x1a"
+      "c\0d",
+      9);
   EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
   EXPECT_EQ(std::fclose(file), 0);
   EXPECT_TRUE(std::filesystem::is_regular_file(folder / platform::filePath("песня.bin")));

@@ -28,7 +28,8 @@ std::string fileText(const std::string& path) {
 
 // Arguments that a command line built carelessly would split, join or strip.
 const std::vector<std::string> AWKWARD_ARGUMENTS = {
-    "plain", "two words", "", "\"quoted\"", "back\\slash", "trailing\\", "both \\\"kinds\\\"", "a;b|c&d>e", "$HOME %PATH%"};
+    "plain",      "two words",          "",          "\"quoted\"",  "back\\slash",
+    "trailing\\", "both \\\"kinds\\\"", "a;b|c&d>e", "$HOME %PATH%"};
 
 TEST(ChildProcess, PassesArgumentsVerbatimAndTakesItsWholeInput) {
   std::vector<std::string> arguments = {CHILD_HELPER_PATH, "7"};

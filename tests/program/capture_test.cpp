@@ -19,14 +19,14 @@
 
 #include "gl_test_context.h"
 #include "music/block_renderer.h"
-#include "platform/image_file.h"
-#include "platform/subprocess.h"
-#include "render/picture.h"
 #include "music/xm_song.h"
+#include "platform/image_file.h"
 #include "platform/resources.h"
+#include "platform/subprocess.h"
 #include "program/capture.h"
 #include "program/offline_music.h"
 #include "program/program.h"
+#include "render/picture.h"
 #include "sequencer/sequencer.h"
 #include "shell/frame_presenter.h"
 
@@ -393,10 +393,10 @@ TEST(Capture, ADecodedVideoFrameKeepsThePngFramesColour) {
   std::string error;
   ASSERT_TRUE(platform::readPng((folder / "frames" / "frame-000097.png").string(), png, error)) << error;
   for (const char* video : {"show.mp4", "show.mkv"}) {
-    const std::string decoded = commandOutput(
-        "ffmpeg -v error -i '" + (folder / video).string() +
-        "' -vf scale=in_color_matrix=bt709:in_range=tv:flags=accurate_rnd+full_chroma_int+bilinear"
-        " -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
+    const std::string decoded =
+        commandOutput("ffmpeg -v error -i '" + (folder / video).string() +
+                      "' -vf scale=in_color_matrix=bt709:in_range=tv:flags=accurate_rnd+full_chroma_int+bilinear"
+                      " -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
     ASSERT_EQ(decoded.size(), png.pixels.size()) << video;
     std::array<double, 3> shift{};
     double absolute = 0.0;

@@ -92,14 +92,12 @@ TEST_P(GlyphDotsTest, EveryLitCellIsOneDotInItsRowAndColumn) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Glyphs, GlyphDotsTest,
-                         ::testing::Values(GlyphCase{'4', "...#. ..##. .#.#. ##### ...#."},
-                                           GlyphCase{'7', "##### ....# ...#. ..#.. .#..."},
-                                           GlyphCase{'k', "#..#. #.#.. ##... #.#.. #..#."},
-                                           GlyphCase{'q', ".###. #...# #...# #..## .####"},
-                                           GlyphCase{'<', "...#. ..#.. .#... ..#.. ...#."},
-                                           GlyphCase{'!', "..#.. ..#.. ..#.. ..... ..#.."}),
-                         [](const auto& caseInfo) { return "code" + std::to_string(int(caseInfo.param.ch)); });
+INSTANTIATE_TEST_SUITE_P(
+    Glyphs, GlyphDotsTest,
+    ::testing::Values(GlyphCase{'4', "...#. ..##. .#.#. ##### ...#."}, GlyphCase{'7', "##### ....# ...#. ..#.. .#..."},
+                      GlyphCase{'k', "#..#. #.#.. ##... #.#.. #..#."}, GlyphCase{'q', ".###. #...# #...# #..## .####"},
+                      GlyphCase{'<', "...#. ..#.. .#... ..#.. ...#."}, GlyphCase{'!', "..#.. ..#.. ..#.. ..... ..#.."}),
+    [](const auto& caseInfo) { return "code" + std::to_string(int(caseInfo.param.ch)); });
 
 struct LayoutCase {
   const char* name;
@@ -137,8 +135,8 @@ TEST_P(TextLayoutTest, LitPixelsSpanTheExpectedBox) {
 INSTANTIATE_TEST_SUITE_P(
     Layouts, TextLayoutTest,
     ::testing::Values(
-        LayoutCase{"CentredTwentyCharacters", std::string(20, 'h'), 320, 270, alignCenter, 2, 2,
-                   {false, 200, 270, 438, 280}},
+        LayoutCase{
+            "CentredTwentyCharacters", std::string(20, 'h'), 320, 270, alignCenter, 2, 2, {false, 200, 270, 438, 280}},
         LayoutCase{"LeftStartsAtX", "hh", 100, 50, alignLeft, 2, 2, {false, 100, 50, 122, 60}},
         LayoutCase{"RightEndsAtX", "hh", 400, 50, alignRight, 2, 2, {false, 376, 50, 398, 60}},
         LayoutCase{"CapitalIsABlankAdvance", "Hhh", 100, 50, alignLeft, 2, 2, {false, 112, 50, 134, 60}},

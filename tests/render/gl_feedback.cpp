@@ -11,9 +11,15 @@ FedPrimitives recordPrimitives(const std::function<void()>& draw) {
   FedPrimitives result;
   auto vertexAt = [&](std::size_t& i) {
     FedVertex v;
-    v.x = buffer[i]; v.y = buffer[i + 1]; v.z = buffer[i + 2];
-    v.r = buffer[i + 3]; v.g = buffer[i + 4]; v.b = buffer[i + 5]; v.a = buffer[i + 6];
-    v.s = buffer[i + 7]; v.t = buffer[i + 8];
+    v.x = buffer[i];
+    v.y = buffer[i + 1];
+    v.z = buffer[i + 2];
+    v.r = buffer[i + 3];
+    v.g = buffer[i + 4];
+    v.b = buffer[i + 5];
+    v.a = buffer[i + 6];
+    v.s = buffer[i + 7];
+    v.t = buffer[i + 8];
     i += 11;
     return v;
   };

@@ -13,9 +13,9 @@
 namespace rendertest {
 
 struct FedVertex {
-  float x = 0, y = 0, z = 0;        // window coordinates, y upwards
+  float x = 0, y = 0, z = 0;         // window coordinates, y upwards
   float r = 0, g = 0, b = 0, a = 0;  // colour
-  float s = 0, t = 0;               // texture coordinate
+  float s = 0, t = 0;                // texture coordinate
   // Overlay y (downwards) of this window position on a 480-row viewport.
   float overlayY() const { return 480.0f - y; }
 };

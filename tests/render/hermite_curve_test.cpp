@@ -43,10 +43,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HermiteCurveWeights, LastEvaluationKeepsItsBasisWeights) {
   HermiteCurve curve;
   curve.evaluate(0.25f);
-  EXPECT_FLOAT_EQ(curve.h00, 0.84375f);   // 2t^3 - 3t^2 + 1
-  EXPECT_FLOAT_EQ(curve.h01, 0.15625f);   // -2t^3 + 3t^2
-  EXPECT_FLOAT_EQ(curve.h10, 0.140625f);  // t^3 - 2t^2 + t
-  EXPECT_FLOAT_EQ(curve.h11, -0.046875f); // t^3 - t^2
+  EXPECT_FLOAT_EQ(curve.h00, 0.84375f);    // 2t^3 - 3t^2 + 1
+  EXPECT_FLOAT_EQ(curve.h01, 0.15625f);    // -2t^3 + 3t^2
+  EXPECT_FLOAT_EQ(curve.h10, 0.140625f);   // t^3 - 2t^2 + t
+  EXPECT_FLOAT_EQ(curve.h11, -0.046875f);  // t^3 - t^2
 }
 
 }  // namespace

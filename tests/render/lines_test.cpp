@@ -8,8 +8,8 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -58,19 +58,26 @@ void drawScene(float aliasedWidth, float smoothWidth) {
   glRotatef(20.0f, 0.3f, 1.0f, 0.1f);
 
   glLineWidth(aliasedWidth);
-  lines(GL_LINES, {{-3.0f, -1.5f, 0.0f, 1, 0, 0, 1}, {3.0f, -1.2f, -1.0f, 1, 1, 0, 1},
-                   {-2.0f, -2.0f, 1.0f, 0, 1, 0, 1}, {-1.6f, 2.2f, -0.5f, 0, 1, 1, 1},
-                   {-2.5f, 1.8f, 0.0f, 0, 0, 1, 1}, {2.5f, -0.4f, 2.0f, 1, 0, 1, 1},
-                   {1.0f, 0.5f, -3.0f, 1, 1, 1, 1}, {1.5f, 0.2f, 8.0f, 1, 0.5f, 0, 1}});
-  lines(GL_LINE_LOOP, {{0.5f, 1.0f, 0.0f, 0.5f, 0.5f, 1, 1}, {2.0f, 1.2f, 0.0f, 0.5f, 0.5f, 1, 1},
+  lines(GL_LINES, {{-3.0f, -1.5f, 0.0f, 1, 0, 0, 1},
+                   {3.0f, -1.2f, -1.0f, 1, 1, 0, 1},
+                   {-2.0f, -2.0f, 1.0f, 0, 1, 0, 1},
+                   {-1.6f, 2.2f, -0.5f, 0, 1, 1, 1},
+                   {-2.5f, 1.8f, 0.0f, 0, 0, 1, 1},
+                   {2.5f, -0.4f, 2.0f, 1, 0, 1, 1},
+                   {1.0f, 0.5f, -3.0f, 1, 1, 1, 1},
+                   {1.5f, 0.2f, 8.0f, 1, 0.5f, 0, 1}});
+  lines(GL_LINE_LOOP, {{0.5f, 1.0f, 0.0f, 0.5f, 0.5f, 1, 1},
+                       {2.0f, 1.2f, 0.0f, 0.5f, 0.5f, 1, 1},
                        {1.8f, 2.2f, 0.5f, 0.5f, 0.5f, 1, 1}});
 
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glEnable(GL_LINE_SMOOTH);
   glLineWidth(smoothWidth);
-  lines(GL_LINE_STRIP, {{-3.0f, 0.5f, 0.0f, 1, 1, 1, 0.9f}, {-1.0f, 1.5f, 0.5f, 1, 0.8f, 0.2f, 0.7f},
-                        {0.5f, -0.5f, -0.5f, 0.2f, 1, 0.4f, 1}, {2.8f, 0.9f, 0.0f, 0.3f, 0.3f, 1, 0.5f}});
+  lines(GL_LINE_STRIP, {{-3.0f, 0.5f, 0.0f, 1, 1, 1, 0.9f},
+                        {-1.0f, 1.5f, 0.5f, 1, 0.8f, 0.2f, 0.7f},
+                        {0.5f, -0.5f, -0.5f, 0.2f, 1, 0.4f, 1},
+                        {2.8f, 0.9f, 0.0f, 0.3f, 0.3f, 1, 0.5f}});
   glDisable(GL_LINE_SMOOTH);
   glDisable(GL_BLEND);
 
@@ -152,8 +159,8 @@ TEST_F(WideLines, WidthFitsWithinTheRangeOfItsMode) {
     float width;
     bool smooth;
     bool fits;
-  } const cases[] = {{1.0f, false, true}, {4.0f, false, true}, {4.4f, false, true}, {4.5f, false, false},
-                     {9.0f, false, false}, {2.0f, true, true}, {2.5f, true, false}, {4.0f, true, false}};
+  } const cases[] = {{1.0f, false, true},  {4.0f, false, true}, {4.4f, false, true}, {4.5f, false, false},
+                     {9.0f, false, false}, {2.0f, true, true},  {2.5f, true, false}, {4.0f, true, false}};
   for (const Case& c : cases) {
     glLineWidth(c.width);
     c.smooth ? glEnable(GL_LINE_SMOOTH) : glDisable(GL_LINE_SMOOTH);
@@ -174,7 +181,8 @@ TEST_F(WideLines, EnvironmentLimitCapsBothRanges) {
     setenv("TE_LINE_WIDTH_LIMIT", c.value, 1);
     queryLineWidthLimits();
     const LineWidthLimits& l = lineWidthLimits();
-    EXPECT_EQ(l.aliased.largest, c.aliased > 0 ? std::min(c.aliased, glLimits.aliased.largest) : glLimits.aliased.largest)
+    EXPECT_EQ(l.aliased.largest,
+              c.aliased > 0 ? std::min(c.aliased, glLimits.aliased.largest) : glLimits.aliased.largest)
         << c.value;
     EXPECT_EQ(l.smooth.largest, c.smooth > 0 ? std::min(c.smooth, glLimits.smooth.largest) : glLimits.smooth.largest)
         << c.value;

@@ -128,10 +128,18 @@ struct Primitive {
 };
 
 const Primitive PRIMITIVES[] = {
-    {"drawLine", [](Color4 c) { drawLine({100.5f, 50}, {100.5f, 400}, c, 3.0f); }, 3.0f},
+    {"drawLine",
+     [](Color4 c) {
+       drawLine({100.5f, 50}, {100.5f, 400}, c, 3.0f);
+     },
+     3.0f},
     {"fillRect", [](Color4 c) { fillRect(50, 50, 150, 400, c); }, 5.0f},
     {"drawRect", [](Color4 c) { drawRect(100.5f, 50.5f, 300.5f, 400.5f, c); }, 1.0f},
-    {"fillQuad", [](Color4 c) { fillQuad({50, 50}, {150, 50}, {150, 400}, {50, 400}, c); }, 5.0f},
+    {"fillQuad",
+     [](Color4 c) {
+       fillQuad({50, 50}, {150, 50}, {150, 400}, {50, 400}, c);
+     },
+     5.0f},
 };
 
 // How the caller left blending, the colour drawn and what the pixel must show.
@@ -183,12 +191,11 @@ TEST_P(BlendRuleTest, LeavesBlendStateColourAndLineWidthAsStated) {
   EXPECT_NEAR(pixel[1], blend.green, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Primitives, BlendRuleTest, ::testing::Combine(::testing::Range(0, 4), ::testing::Range(0, 3)),
-    [](const ::testing::TestParamInfo<std::tuple<int, int>>& caseInfo) {
-      return std::string(PRIMITIVES[std::get<0>(caseInfo.param)].name) + "_" +
-             BLEND_CASES[std::get<1>(caseInfo.param)].name;
-    });
+INSTANTIATE_TEST_SUITE_P(Primitives, BlendRuleTest, ::testing::Combine(::testing::Range(0, 4), ::testing::Range(0, 3)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>>& caseInfo) {
+                           return std::string(PRIMITIVES[std::get<0>(caseInfo.param)].name) + "_" +
+                                  BLEND_CASES[std::get<1>(caseInfo.param)].name;
+                         });
 
 TEST_F(OverlayTest, SmoothLineAlwaysLeavesBlendAndSmoothingOff) {
   set2D();
@@ -237,9 +244,7 @@ TEST_F(OverlayTest, RectangleOutlineIsFourSegmentsClockwiseFromTheTopLeft) {
 
 TEST_F(OverlayTest, GridDrawsColumnsPlusOneAndRowsPlusOneLinesOnTheEdges) {
   set2D();
-  FedPrimitives fed = recordPrimitives([] {
-    drawGrid(100.5f, 50.5f, 500.5f, 250.5f, 4, 2, Color4{1, 1, 1, 1});
-  });
+  FedPrimitives fed = recordPrimitives([] { drawGrid(100.5f, 50.5f, 500.5f, 250.5f, 4, 2, Color4{1, 1, 1, 1}); });
   std::vector<float> verticals;
   std::vector<float> horizontals;
   for (const auto& line : fed.lines) {
@@ -345,13 +350,12 @@ TEST_P(ArcBandTest, QuadsEdgesAndCaps) {
   for (std::size_t i = 0; i < caps.size(); ++i) EXPECT_NEAR(caps[i], band.capAngles[i], 0.01);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bands, ArcBandTest,
-    ::testing::Values(ArcBandCase{"FullRingOverlapsAndCapsBothEnds", 0, 360, 5, 73, {0, 5}},
-                      ArcBandCase{"EndNotOnAStepHasNoEndCap", 0, 358, 5, 72, {0}},
-                      ArcBandCase{"StartTruncatesToAWholeDegree", 2.7f, 10, 5, 3, {2}},
-                      ArcBandCase{"StepBelowOneDrawsNothing", 0, 90, 0.5f, 0, {}}),
-    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bands, ArcBandTest,
+                         ::testing::Values(ArcBandCase{"FullRingOverlapsAndCapsBothEnds", 0, 360, 5, 73, {0, 5}},
+                                           ArcBandCase{"EndNotOnAStepHasNoEndCap", 0, 358, 5, 72, {0}},
+                                           ArcBandCase{"StartTruncatesToAWholeDegree", 2.7f, 10, 5, 3, {2}},
+                                           ArcBandCase{"StepBelowOneDrawsNothing", 0, 90, 0.5f, 0, {}}),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(OverlayTest, CrossSpriteIsThreeTexturedSquaresAndKeepsState) {
   // Turned so that none of the three squares is seen edge-on.

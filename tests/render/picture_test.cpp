@@ -50,18 +50,17 @@ TEST_P(PictureFitTest, LargestCentredFourByThreeRectangle) {
   EXPECT_EQ(covered, static_cast<long>(c.surfaceWidth) * c.surfaceHeight);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Drawables, PictureFitTest,
-    ::testing::Values(FitCase{"Composed", 640, 480, {0, 0, 640, 480}, 1.0},
-                      FitCase{"Double", 1280, 960, {0, 0, 1280, 960}, 2.0},
-                      FitCase{"FullHd", 1920, 1080, {240, 0, 1440, 1080}, 2.25},
-                      FitCase{"Uhd", 3840, 2160, {480, 0, 2880, 2160}, 4.5},
-                      FitCase{"Tall", 1280, 1024, {0, 32, 1280, 960}, 2.0},
-                      FitCase{"Portrait", 480, 640, {0, 140, 480, 360}, 0.75},
-                      // 1000 / 4 = 250 and 700 / 3 = 233: 932 x 699, a one-pixel bar on top.
-                      FitCase{"Uneven", 1000, 700, {34, 0, 932, 699}, 932.0 / 640.0},
-                      FitCase{"OddWide", 1921, 1081, {240, 0, 1440, 1080}, 2.25}),
-    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Drawables, PictureFitTest,
+                         ::testing::Values(FitCase{"Composed", 640, 480, {0, 0, 640, 480}, 1.0},
+                                           FitCase{"Double", 1280, 960, {0, 0, 1280, 960}, 2.0},
+                                           FitCase{"FullHd", 1920, 1080, {240, 0, 1440, 1080}, 2.25},
+                                           FitCase{"Uhd", 3840, 2160, {480, 0, 2880, 2160}, 4.5},
+                                           FitCase{"Tall", 1280, 1024, {0, 32, 1280, 960}, 2.0},
+                                           FitCase{"Portrait", 480, 640, {0, 140, 480, 360}, 0.75},
+                                           // 1000 / 4 = 250 and 700 / 3 = 233: 932 x 699, a one-pixel bar on top.
+                                           FitCase{"Uneven", 1000, 700, {34, 0, 932, 699}, 932.0 / 640.0},
+                                           FitCase{"OddWide", 1921, 1081, {240, 0, 1440, 1080}, 2.25}),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(Picture, BarsOfAWideDrawableAreTheLeftAndRightStrips) {
   const auto bars = fitPicture(1920, 1080).bars();

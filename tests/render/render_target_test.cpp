@@ -84,8 +84,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, RenderTargetSizeTest,
                          ::testing::Values(SizeCase{"Smallest", 64, 64, true}, SizeCase{"TallMixed", 128, 512, true},
                                            SizeCase{"Square256", 256, 256, true}, SizeCase{"WideMixed", 512, 64, true},
                                            SizeCase{"WidthNotAllowed", 300, 256, false},
-                                           SizeCase{"HeightTooLarge", 256, 1024, false},
-                                           SizeCase{"Zero", 0, 0, false}, SizeCase{"Negative", -256, 256, false}),
+                                           SizeCase{"HeightTooLarge", 256, 1024, false}, SizeCase{"Zero", 0, 0, false},
+                                           SizeCase{"Negative", -256, 256, false}),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(RenderTargetTest, CaptureUsesTheCornerThenRestoresTheCreationViewport) {

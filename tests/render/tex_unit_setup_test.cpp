@@ -30,9 +30,8 @@ bool operator==(const UnitState& a, const UnitState& b) {
 }
 
 std::ostream& operator<<(std::ostream& out, const UnitState& s) {
-  return out << "{texture2D " << s.texture2D << ", gen " << s.genS << s.genT << " mode 0x" << std::hex
-             << s.genModeS << "/0x" << s.genModeT << ", env 0x" << s.envMode << std::dec << ", bound " << s.bound
-             << "}";
+  return out << "{texture2D " << s.texture2D << ", gen " << s.genS << s.genT << " mode 0x" << std::hex << s.genModeS
+             << "/0x" << s.genModeT << ", env 0x" << s.envMode << std::dec << ", bound " << s.bound << "}";
 }
 
 GLint activeUnit() {
@@ -125,25 +124,34 @@ const UnitState UNIT1_UNTOUCHED{false, true, true, OBJECT, OBJECT, GL_BLEND, 0};
 const SetupCase SETUP_CASES[] = {
     {"Single",
      [](TexUnitSetup& s, const Texture& a, const Texture&) { s.useSingle(a, GL_ADD); },
-     0, GL_TEXTURE0_ARB,
-     {true, false, false, OBJECT, OBJECT, GL_ADD, 1}, UNIT1_UNTOUCHED,
-     {false, false, false, OBJECT, OBJECT, GL_REPLACE, 1}, UNIT1_UNTOUCHED},
+     0,
+     GL_TEXTURE0_ARB,
+     {true, false, false, OBJECT, OBJECT, GL_ADD, 1},
+     UNIT1_UNTOUCHED,
+     {false, false, false, OBJECT, OBJECT, GL_REPLACE, 1},
+     UNIT1_UNTOUCHED},
     {"SphereMap",
      [](TexUnitSetup& s, const Texture& a, const Texture&) { s.useSphereMap(a, GL_MODULATE); },
-     1, GL_TEXTURE0_ARB,
-     {true, true, true, SPHERE, SPHERE, GL_MODULATE, 1}, UNIT1_UNTOUCHED,
-     {false, false, false, SPHERE, SPHERE, GL_REPLACE, 1}, UNIT1_UNTOUCHED},
+     1,
+     GL_TEXTURE0_ARB,
+     {true, true, true, SPHERE, SPHERE, GL_MODULATE, 1},
+     UNIT1_UNTOUCHED,
+     {false, false, false, SPHERE, SPHERE, GL_REPLACE, 1},
+     UNIT1_UNTOUCHED},
     {"DualSphere",
      [](TexUnitSetup& s, const Texture& a, const Texture& b) { s.useDualSphere(a, b, GL_MODULATE, GL_ADD); },
-     2, GL_TEXTURE1_ARB,
-     {true, false, false, OBJECT, OBJECT, GL_MODULATE, 1}, {true, true, true, SPHERE, SPHERE, GL_ADD, 2},
-     {false, false, false, OBJECT, OBJECT, GL_REPLACE, 1}, {false, false, false, SPHERE, SPHERE, GL_ADD, 2}},
+     2,
+     GL_TEXTURE1_ARB,
+     {true, false, false, OBJECT, OBJECT, GL_MODULATE, 1},
+     {true, true, true, SPHERE, SPHERE, GL_ADD, 2},
+     {false, false, false, OBJECT, OBJECT, GL_REPLACE, 1},
+     {false, false, false, SPHERE, SPHERE, GL_ADD, 2}},
     {"DualExplicit",
-     [](TexUnitSetup& s, const Texture& a, const Texture& b) {
-       s.useDualExplicit(a, b, GL_REPLACE, GL_MODULATE);
-     },
-     2, GL_TEXTURE1_ARB,
-     {true, false, false, OBJECT, OBJECT, GL_REPLACE, 1}, {true, false, false, SPHERE, SPHERE, GL_MODULATE, 2},
+     [](TexUnitSetup& s, const Texture& a, const Texture& b) { s.useDualExplicit(a, b, GL_REPLACE, GL_MODULATE); },
+     2,
+     GL_TEXTURE1_ARB,
+     {true, false, false, OBJECT, OBJECT, GL_REPLACE, 1},
+     {true, false, false, SPHERE, SPHERE, GL_MODULATE, 2},
      {false, false, false, OBJECT, OBJECT, GL_REPLACE, 1},
      {false, false, false, SPHERE, SPHERE, GL_MODULATE, 2}},
 };
@@ -260,8 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ExtensionCase{"Alone", "GL_ARB_multitexture", true},
                       ExtensionCase{"PrefixOfALongerNameCounts", "GL_ARB_multitexture_extra", true},
                       ExtensionCase{"Missing", "GL_EXT_bgra GL_ARB_texture_env_add", false},
-                      ExtensionCase{"Empty", "", false},
-                      ExtensionCase{"NoStringAtAll", nullptr, false}),
+                      ExtensionCase{"Empty", "", false}, ExtensionCase{"NoStringAtAll", nullptr, false}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(TexUnitTest, ThisContextHasTheExtensionAndItsEntryPoints) {

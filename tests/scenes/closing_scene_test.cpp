@@ -76,8 +76,7 @@ TEST_P(ClosingSceneFrame, MaskDarkensWithTheFadeAndTheWholeFrameEndsBlack) {
 
 INSTANTIATE_TEST_SUITE_P(Times, ClosingSceneFrame,
                          ::testing::Values(FramePixelCase{0.0f, 255}, FramePixelCase{6.0f, 255},
-                                           FramePixelCase{7.0f, 128}, FramePixelCase{8.0f, 0},
-                                           FramePixelCase{9.0f, 0}),
+                                           FramePixelCase{7.0f, 128}, FramePixelCase{8.0f, 0}, FramePixelCase{9.0f, 0}),
                          [](const ::testing::TestParamInfo<FramePixelCase>& p) { return timeName(p.param.t); });
 
 }  // namespace

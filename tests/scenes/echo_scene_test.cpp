@@ -13,7 +13,7 @@
 namespace {
 
 TEST(EchoSceneEchoes, FadeFromAThirdToAlmostNothing) {
-  const float expected[EchoScene::ECHO_COUNT] = {0.35f,     0.316667f, 0.283333f, 0.25f, 0.216667f,
+  const float expected[EchoScene::ECHO_COUNT] = {0.35f,     0.316667f, 0.283333f, 0.25f,     0.216667f,
                                                  0.183333f, 0.15f,     0.116667f, 0.083333f, 0.05f};
   for (int i = 0; i < EchoScene::ECHO_COUNT; ++i) EXPECT_NEAR(EchoScene::echoAlpha(i), expected[i], 1e-6) << i;
 }
@@ -70,14 +70,11 @@ TEST_P(EchoSceneFlash, WhiteVeilOnlyOnBeatRowsOfOrdersFourToTwentyFour) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SongPositions, EchoSceneFlash,
-                         ::testing::Values(FlashCase{16, 0, true}, FlashCase{16, 8, true},
-                                           FlashCase{19, 120, true}, FlashCase{4, 0, true},
-                                           FlashCase{24, 120, true}, FlashCase{16, 9, false},
-                                           FlashCase{16, 127, false}, FlashCase{3, 0, false},
-                                           FlashCase{25, 0, false}),
+                         ::testing::Values(FlashCase{16, 0, true}, FlashCase{16, 8, true}, FlashCase{19, 120, true},
+                                           FlashCase{4, 0, true}, FlashCase{24, 120, true}, FlashCase{16, 9, false},
+                                           FlashCase{16, 127, false}, FlashCase{3, 0, false}, FlashCase{25, 0, false}),
                          [](const ::testing::TestParamInfo<FlashCase>& p) {
-                           return "Order" + std::to_string(p.param.order) + "Row" +
-                                  std::to_string(p.param.row);
+                           return "Order" + std::to_string(p.param.order) + "Row" + std::to_string(p.param.row);
                          });
 
 }  // namespace

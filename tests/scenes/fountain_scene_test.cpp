@@ -35,16 +35,16 @@ TEST_P(FountainSceneRings, SizeAndOpacityPulseWithTheirPhase) {
   EXPECT_NEAR(FountainScene::ringOpacity(c.t, c.k), 0.6f * c.scale, 1e-4);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Phases, FountainSceneRings,
-    ::testing::Values(RingCase{0.0f, 0, 0.0f},         // ring 0 starts with no size and no opacity
-                      RingCase{0.0f, 3, 0.45399f},     // |sin 27°|
-                      RingCase{0.0f, 6, 0.58779f},     // |sin 216°|
-                      RingCase{3.0f, 0, 1.0f},         // full size a quarter period in
-                      RingCase{6.0f, 0, 0.0f},         // and gone again after 6 s
-                      RingCase{4.0f, 2, 0.78801f}),    // |sin 128°|
-    [](const ::testing::TestParamInfo<RingCase>& p) {
-      return "Ring" + std::to_string(p.param.k) + "At" + std::to_string(static_cast<int>(p.param.t)) + "s";
-    });
+INSTANTIATE_TEST_SUITE_P(Phases, FountainSceneRings,
+                         ::testing::Values(RingCase{0.0f, 0, 0.0f},       // ring 0 starts with no size and no opacity
+                                           RingCase{0.0f, 3, 0.45399f},   // |sin 27°|
+                                           RingCase{0.0f, 6, 0.58779f},   // |sin 216°|
+                                           RingCase{3.0f, 0, 1.0f},       // full size a quarter period in
+                                           RingCase{6.0f, 0, 0.0f},       // and gone again after 6 s
+                                           RingCase{4.0f, 2, 0.78801f}),  // |sin 128°|
+                         [](const ::testing::TestParamInfo<RingCase>& p) {
+                           return "Ring" + std::to_string(p.param.k) + "At" +
+                                  std::to_string(static_cast<int>(p.param.t)) + "s";
+                         });
 
 }  // namespace

@@ -47,8 +47,7 @@ TEST_P(LogoRoomSceneLogo, TexelXYShowsByteYTimes256PlusXInEveryChannelAndBlackPa
 
 // The full image, a missing one, short ones (one ending mid-row) and a longer
 // one whose extra bytes are ignored.
-INSTANTIATE_TEST_SUITE_P(ImageSizes, LogoRoomSceneLogo,
-                         ::testing::Values(65536u, 0u, 1000u, 65535u, 70000u),
+INSTANTIATE_TEST_SUITE_P(ImageSizes, LogoRoomSceneLogo, ::testing::Values(65536u, 0u, 1000u, 65535u, 70000u),
                          [](const ::testing::TestParamInfo<std::size_t>& p) {
                            return "Bytes" + std::to_string(p.param);
                          });
@@ -58,7 +57,9 @@ struct DepthCase {
   std::array<int, 3> order;  // far, middle, near
 };
 
-void PrintTo(const DepthCase& c, std::ostream* os) { *os << "z " << c.eyeZ[0] << ", " << c.eyeZ[1] << ", " << c.eyeZ[2]; }
+void PrintTo(const DepthCase& c, std::ostream* os) {
+  *os << "z " << c.eyeZ[0] << ", " << c.eyeZ[1] << ", " << c.eyeZ[2];
+}
 
 class LogoRoomSceneSatellites : public ::testing::TestWithParam<DepthCase> {};
 
@@ -69,9 +70,8 @@ TEST_P(LogoRoomSceneSatellites, DrawBackToFront) {
 
 INSTANTIATE_TEST_SUITE_P(
     Depths, LogoRoomSceneSatellites,
-    ::testing::Values(DepthCase{{-5.0f, -5.0f, -5.0f}, {0, 2, 1}},   // equal depths
-                      DepthCase{{-7.0f, -6.0f, -5.0f}, {0, 1, 2}},
-                      DepthCase{{-5.0f, -6.0f, -7.0f}, {2, 1, 0}},
+    ::testing::Values(DepthCase{{-5.0f, -5.0f, -5.0f}, {0, 2, 1}},  // equal depths
+                      DepthCase{{-7.0f, -6.0f, -5.0f}, {0, 1, 2}}, DepthCase{{-5.0f, -6.0f, -7.0f}, {2, 1, 0}},
                       DepthCase{{-6.0f, -7.0f, -5.0f}, {1, 0, 2}},
                       DepthCase{{-5.0f, -7.0f, -5.0f}, {1, 2, 0}},   // near: the first of the tied largest
                       DepthCase{{-7.0f, -5.0f, -5.0f}, {0, 2, 1}},   // near stays 1 on a tie with 2

@@ -54,18 +54,12 @@ TEST(SceneTexts, LastFiveHaveTheirFixedLengths) {
     std::string text;
     std::size_t length;
   } cases[] = {
-      {"group name", LogoRoomScene::GROUP_NAME, 12},
-      {"credits line", LogoRoomScene::CREDITS_LINE, 93},
-      {"greetings caption", GreetingsScene::CAPTION, 24},
-      {"greetings", GreetingsScene::GREETINGS_TEXT, 208},
-      {"title line", ClosingScene::CAPTIONS[0].text, 34},
-      {"dedication", ClosingScene::CAPTIONS[1].text, 54},
-      {"first name", ClosingScene::CAPTIONS[2].text, 5},
-      {"first part", ClosingScene::CAPTIONS[3].text, 50},
-      {"second name", ClosingScene::CAPTIONS[4].text, 7},
-      {"second part", ClosingScene::CAPTIONS[5].text, 10},
-      {"third name", ClosingScene::CAPTIONS[6].text, 6},
-      {"third part", ClosingScene::CAPTIONS[7].text, 15},
+      {"group name", LogoRoomScene::GROUP_NAME, 12},      {"credits line", LogoRoomScene::CREDITS_LINE, 93},
+      {"greetings caption", GreetingsScene::CAPTION, 24}, {"greetings", GreetingsScene::GREETINGS_TEXT, 208},
+      {"title line", ClosingScene::CAPTIONS[0].text, 34}, {"dedication", ClosingScene::CAPTIONS[1].text, 54},
+      {"first name", ClosingScene::CAPTIONS[2].text, 5},  {"first part", ClosingScene::CAPTIONS[3].text, 50},
+      {"second name", ClosingScene::CAPTIONS[4].text, 7}, {"second part", ClosingScene::CAPTIONS[5].text, 10},
+      {"third name", ClosingScene::CAPTIONS[6].text, 6},  {"third part", ClosingScene::CAPTIONS[7].text, 15},
   };
   for (const auto& c : cases) EXPECT_EQ(c.text.size(), c.length) << c.what << ": \"" << c.text << "\"";
   EXPECT_EQ(std::string(LogoRoomScene::CREDITS_LINE).back(), ' ');

@@ -117,8 +117,7 @@ TEST_F(FrameTick, NormalPlayMovesOneSceneAtATimeWithOneLineEach) {
   const int orders[] = {4, 7, 10, 11, 14, 16, 20, 22, 26};
   for (int i = 0; i < 9; ++i) {
     EXPECT_EQ(lines[i + 1].rfind("scene " + std::to_string(i + 1) + " Scene at ", 0), 0u) << lines[i + 1];
-    EXPECT_NE(lines[i + 1].find(" order " + std::to_string(orders[i]) + " row 0"), std::string::npos)
-        << lines[i + 1];
+    EXPECT_NE(lines[i + 1].find(" order " + std::to_string(orders[i]) + " row 0"), std::string::npos) << lines[i + 1];
   }
   for (int i = 1; i < Sequencer::SCENE_COUNT; ++i) EXPECT_EQ(scene(i).frames.front().sceneTime, 0.0f) << i;
   EXPECT_TRUE(sequencer->musicPlaying);
@@ -185,8 +184,8 @@ TEST_F(FrameTick, AJumpPastTheStopStopsTheMusicAndTheShowEndsEightSecondsLater) 
 }
 
 TEST_F(FrameTick, SceneOfOrderFollowsTheTable) {
-  const std::pair<int, int> cases[] = {{0, 0}, {3, 0}, {4, 1}, {6, 1}, {7, 2}, {10, 3}, {11, 4},
-                                       {13, 4}, {14, 5}, {16, 6}, {20, 7}, {22, 8}, {25, 8}, {26, 9}, {255, 9}};
+  const std::pair<int, int> cases[] = {{0, 0},  {3, 0},  {4, 1},  {6, 1},  {7, 2},  {10, 3}, {11, 4}, {13, 4},
+                                       {14, 5}, {16, 6}, {20, 7}, {22, 8}, {25, 8}, {26, 9}, {255, 9}};
   for (auto [order, scenePosition] : cases) EXPECT_EQ(Sequencer::sceneOfOrder(order), scenePosition) << order;
 }
 

@@ -83,8 +83,7 @@ TEST(ContentDigest, EveryByteAndTheOrderCount) {
   moved.addMesh(mesh);
   EXPECT_NE(one.line(), moved.line()) << "one ulp of one coordinate";
   // The format the browser test reads.
-  EXPECT_EQ(ContentDigest().line(),
-            "content digest: 0 textures cbf29ce484222325, 0 meshes cbf29ce484222325");
+  EXPECT_EQ(ContentDigest().line(), "content digest: 0 textures cbf29ce484222325, 0 meshes cbf29ce484222325");
 }
 
 }  // namespace

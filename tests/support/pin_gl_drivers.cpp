@@ -9,8 +9,7 @@ namespace {
 
 struct PinGlDrivers {
   PinGlDrivers() {
-    const char* drivers[] = {"libEGL_mesa.so.0", "libGLX_mesa.so.0",
-                             "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"};
+    const char* drivers[] = {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"};
     for (const char* driver : drivers) dlopen(driver, RTLD_LAZY | RTLD_NODELETE);
   }
 } pinGlDrivers;

@@ -74,7 +74,7 @@ TEST(RadialGradientCentre, SecondWriteUsesTheLowBitsOfTheRadiusUnclamped) {
   canvas.setBlend('=');
   canvas.setChannel(0);
   canvas.radialGradient(300);
-  EXPECT_EQ(stored(canvas, 128, 128, 0), 44);  // 300 & 255, not 255
+  EXPECT_EQ(stored(canvas, 128, 128, 0), 44);   // 300 & 255, not 255
   EXPECT_EQ(stored(canvas, 127, 128, 0), 255);  // clamped 299
 }
 
@@ -216,7 +216,7 @@ TEST(Blur, AveragesTheFourNeighboursInPlaceColumnByColumn) {
   // (10, 10) itself sees its already blurred upper and left neighbours (50 + 50) / 4;
   // below and right of it the blurred values spread on.
   const Point points[] = {{10, 9, 50}, {9, 10, 50}, {10, 10, 25}, {11, 9, 12}, {9, 11, 12},
-                          {10, 11, 9}, {11, 10, 9}, {9, 9, 0},   {12, 12, 0}, {8, 10, 0}};
+                          {10, 11, 9}, {11, 10, 9}, {9, 9, 0},    {12, 12, 0}, {8, 10, 0}};
   for (const Point& p : points) EXPECT_EQ(stored(canvas, p.x, p.y, 0), p.expected) << p.x << ", " << p.y;
   for (std::size_t i = 0; i < canvas.pixels().size(); i += 3) {
     ASSERT_EQ(canvas.pixels()[i + 1], 0);
@@ -368,9 +368,9 @@ TEST(HsvConversion, PrimaryAndSecondaryColours) {
   };
   // h * (1/60) in single precision lands one step above 3 and 5 for 180 and
   // 300 degrees, so q = v (1 - s f) falls just below 255 and truncates to 254.
-  const Case cases[] = {{255, 0, 0, 0, 255, 0, 0},       {255, 255, 0, 60, 255, 255, 0},
-                        {0, 255, 0, 120, 0, 255, 0},     {0, 255, 255, 180, 0, 254, 255},
-                        {0, 0, 255, 240, 0, 0, 255},     {255, 0, 255, 300, 255, 0, 254}};
+  const Case cases[] = {{255, 0, 0, 0, 255, 0, 0},   {255, 255, 0, 60, 255, 255, 0},
+                        {0, 255, 0, 120, 0, 255, 0}, {0, 255, 255, 180, 0, 254, 255},
+                        {0, 0, 255, 240, 0, 0, 255}, {255, 0, 255, 300, 255, 0, 254}};
   for (const Case& c : cases) {
     Hsv hsv = rgbToHsv(c.r, c.g, c.b);
     EXPECT_FLOAT_EQ(hsv.h, c.h);

@@ -65,9 +65,8 @@ std::uint32_t GeneratedTextures::finalState = 0;
 // Computed once from this implementation, painted after the mesh recipe's 431
 // draws. A change here changes what the show looks like: explain it in the commit.
 constexpr std::array<std::uint64_t, GENERATED_TEXTURE_COUNT> GOLDEN_DIGESTS = {
-    0xeb1e18408f0d7669ull, 0xf5d7d2a5ce550cecull, 0x4ec437fdfd8f8e73ull,
-    0x92aff1403ff847f0ull, 0x6f980d61e8ed7d19ull, 0x213a9a54a547704eull,
-    0x6344533dc8a698eaull, 0xa48b9e47d1ab01a9ull, 0xec1a8313bd8a3132ull,
+    0xeb1e18408f0d7669ull, 0xf5d7d2a5ce550cecull, 0x4ec437fdfd8f8e73ull, 0x92aff1403ff847f0ull, 0x6f980d61e8ed7d19ull,
+    0x213a9a54a547704eull, 0x6344533dc8a698eaull, 0xa48b9e47d1ab01a9ull, 0xec1a8313bd8a3132ull,
 };
 
 TEST_F(GeneratedTextures, MatchTheGoldenDigests) {

@@ -46,9 +46,9 @@ using output_files::wavSamples;
 constexpr double MAX_MEAN_DIFFERENCE = 2.0;   // per channel, of 255 (the golden frames' limit too)
 constexpr double MAX_FAR_PIXEL_SHARE = 0.01;  // pixels with a channel off by more than FAR_DIFFERENCE
 constexpr int FAR_DIFFERENCE = 48;
-constexpr int TILE = 16;                      // pixels per tile side
+constexpr int TILE = 16;  // pixels per tile side
 constexpr double MAX_TILE_MEAN_DIFFERENCE = 24.0;
-constexpr int MAX_SAMPLE_DIFFERENCE = 1;      // LSB of 16-bit PCM
+constexpr int MAX_SAMPLE_DIFFERENCE = 1;  // LSB of 16-bit PCM
 
 bool frameWithinTolerance(const fs::path& native, const fs::path& web) {
   auto a = image(native), b = image(web);
@@ -95,8 +95,8 @@ bool frameWithinTolerance(const fs::path& native, const fs::path& web) {
     }
   }
   bool within = mean < MAX_MEAN_DIFFERENCE && farShare < MAX_FAR_PIXEL_SHARE && worstTile < MAX_TILE_MEAN_DIFFERENCE;
-  std::printf("%s: mean difference %.3f, %.2f %% of the pixels far off, worst tile %.1f at (%d, %d)%s\n",
-              name.c_str(), mean, farShare * 100.0, worstTile, worstTileX, worstTileY, within ? "" : " BEYOND");
+  std::printf("%s: mean difference %.3f, %.2f %% of the pixels far off, worst tile %.1f at (%d, %d)%s\n", name.c_str(),
+              mean, farShare * 100.0, worstTile, worstTileX, worstTileY, within ? "" : " BEYOND");
   return within;
 }
 

@@ -14,7 +14,8 @@ namespace {
 using namespace platform::web;
 
 void expectNear(const Matrix4& ours, const GLfloat* theirs, const char* what) {
-  for (int i = 0; i < 16; ++i) EXPECT_NEAR(ours.m[i], theirs[i], 2e-6f * (1 + std::fabs(theirs[i]))) << what << " element " << i;
+  for (int i = 0; i < 16; ++i)
+    EXPECT_NEAR(ours.m[i], theirs[i], 2e-6f * (1 + std::fabs(theirs[i]))) << what << " element " << i;
 }
 
 // A sequence of the calls the scenes make, done by Mesa and by us.

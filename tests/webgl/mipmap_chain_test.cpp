@@ -42,14 +42,16 @@ class MipmapChainMatchesGlu : public ::testing::TestWithParam<ChainCase> {};
 TEST_P(MipmapChainMatchesGlu, EveryLevelByteForByte) {
   REQUIRE_GL();
   const ChainCase c = GetParam();
-  const auto image = noiseImage(c.width, c.height, c.components, 1u + static_cast<std::uint32_t>(c.width * 131 + c.height));
+  const auto image =
+      noiseImage(c.width, c.height, c.components, 1u + static_cast<std::uint32_t>(c.width * 131 + c.height));
   const auto chain = buildMipmapChain(c.width, c.height, c.components, image.data());
 
   GLuint name = 0;
   glGenTextures(1, &name);
   glBindTexture(GL_TEXTURE_2D, name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  ASSERT_EQ(gluBuild2DMipmaps(GL_TEXTURE_2D, c.components, c.width, c.height, c.format, GL_UNSIGNED_BYTE, image.data()), 0);
+  ASSERT_EQ(gluBuild2DMipmaps(GL_TEXTURE_2D, c.components, c.width, c.height, c.format, GL_UNSIGNED_BYTE, image.data()),
+            0);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
 

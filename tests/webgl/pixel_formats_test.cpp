@@ -19,7 +19,7 @@ TEST(PixelFormats, RowStrideFollowsAlignment) {
     int alignment;
     std::size_t stride;
   };
-  const Case cases[] = {{3, GL_RGB, 4, 12}, {3, GL_RGB, 1, 9}, {5, GL_RGB, 4, 16}, {5, GL_RGB, 8, 16},
+  const Case cases[] = {{3, GL_RGB, 4, 12},  {3, GL_RGB, 1, 9},       {5, GL_RGB, 4, 16},    {5, GL_RGB, 8, 16},
                         {3, GL_RGBA, 8, 16}, {7, GL_LUMINANCE, 2, 8}, {640, GL_RGB, 4, 1920}};
   for (const Case& c : cases) EXPECT_EQ(rowStride(c.width, c.format, c.alignment), c.stride) << c.width;
 }
@@ -29,7 +29,8 @@ TEST(PixelFormats, ReadBackRgbaToPaddedRgbRows) {
   // GL_PACK_ALIGNMENT 4: nine bytes per row plus three padding bytes, which
   // stay as they were.
   std::vector<std::uint8_t> rgba;
-  for (int i = 0; i < 6; ++i) rgba.insert(rgba.end(), {std::uint8_t(10 * i), std::uint8_t(10 * i + 1), std::uint8_t(10 * i + 2), 99});
+  for (int i = 0; i < 6; ++i)
+    rgba.insert(rgba.end(), {std::uint8_t(10 * i), std::uint8_t(10 * i + 1), std::uint8_t(10 * i + 2), 99});
   std::vector<std::uint8_t> rgb(24, 0xEE);
   convertPixels(rgba.data(), GL_RGBA, 4, rgb.data(), GL_RGB, 4, 3, 2);
   const std::vector<std::uint8_t> expected = {0,  1,  2,  10, 11, 12, 20, 21, 22, 0xEE, 0xEE, 0xEE,

@@ -94,7 +94,8 @@ bool sameMeshNumbers(const fs::path& fromLinux, const fs::path& fromWindows) {
                   right[i].c_str());
     }
   }
-  if (differing > 1) std::printf("  %s: %ld tokens differ in all\n", fromWindows.filename().string().c_str(), differing);
+  if (differing > 1)
+    std::printf("  %s: %ld tokens differ in all\n", fromWindows.filename().string().c_str(), differing);
   return differing == 0;
 }
 
@@ -213,8 +214,8 @@ int checkLoadingScreen(const fs::path& frame, int x, int y, int width, int heigh
     for (int column = 0; column < width; ++column) {
       int px = x + column, py = y + row;
       if (px < 0 || py < 0 || px >= picture->width || py >= picture->height) continue;
-      const std::uint8_t* pixel = picture->pixels.data() +
-                                  (static_cast<std::size_t>(py) * picture->width + px) * picture->channels;
+      const std::uint8_t* pixel =
+          picture->pixels.data() + (static_cast<std::size_t>(py) * picture->width + px) * picture->channels;
       int brightest = std::max({pixel[0], pixel[1], pixel[2]});
       if (brightest <= 16) continue;
       double across = static_cast<double>(column) / width, down = static_cast<double>(row) / height;
@@ -260,11 +261,11 @@ int heardPosition(const fs::path& recordingPath, std::size_t frames, const fs::p
     return std::abs((*recording)[r * 2] - (*song)[s * 2]) <= MAX_SAMPLE_DIFFERENCE &&
            std::abs((*recording)[r * 2 + 1] - (*song)[s * 2 + 1]) <= MAX_SAMPLE_DIFFERENCE;
   };
-  constexpr std::size_t KEY = 1024;   // frames, about 23 ms
-  constexpr int ATTEMPTS = 20;        // keys tried, each ending a key earlier
-  std::size_t end = recorded;         // the key ends before this recorded frame
+  constexpr std::size_t KEY = 1024;  // frames, about 23 ms
+  constexpr int ATTEMPTS = 20;       // keys tried, each ending a key earlier
+  std::size_t end = recorded;        // the key ends before this recorded frame
   for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
-    std::vector<std::size_t> key;     // recorded frames with sound, last first
+    std::vector<std::size_t> key;  // recorded frames with sound, last first
     for (std::size_t r = end; r-- > 0 && key.size() < KEY;) {
       if (!silent(r)) key.push_back(r);
     }
@@ -310,8 +311,7 @@ int main(int argc, char** argv) {
   if (command == "capture" && argc == 4) return compareCapture(argv[2], argv[3]);
   if (command == "wav" && argc == 4) return wavWithinOneStep(argv[2], argv[3]) ? 0 : 1;
   if (command == "loading" && argc == 7) {
-    return checkLoadingScreen(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
-                              std::atoi(argv[6]));
+    return checkLoadingScreen(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
   }
   if (command == "heard" && argc == 5) {
     return heardPosition(argv[2], static_cast<std::size_t>(std::strtoull(argv[3], nullptr, 10)), argv[4]);

@@ -86,8 +86,8 @@ int main(int argc, char** argv) {
       table += "    {\"" + name + "\", " + symbol + ", " + std::to_string(size) + "},\n";
       continue;
     }
-    out += "__asm__(\".section .rodata\\n.balign 16\\n" + symbol + ":\\n.incbin " +
-           assemblerString(file.string()) + "\\n.byte 0\\n.previous\\n\");\n";
+    out += "__asm__(\".section .rodata\\n.balign 16\\n" + symbol + ":\\n.incbin " + assemblerString(file.string()) +
+           "\\n.byte 0\\n.previous\\n\");\n";
     out += "extern \"C\" const unsigned char " + symbol + "[];\n";
     table += "    {\"" + name + "\", " + symbol + ", " + std::to_string(size) + "},\n";
   }

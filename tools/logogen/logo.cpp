@@ -56,7 +56,7 @@ double shade(double x, double y) {
     value = 62.0 + 22.0 * light;
   }
   if (radius >= 112.0 && radius < 122.0) value = 205.0 - 25.0 * (dy / 122.0);  // outer ring
-  if (radius >= 102.0 && radius < 105.0) value = 150.0;                       // inner ring
+  if (radius >= 102.0 && radius < 105.0) value = 150.0;                        // inner ring
   // Twelve notches through the outer ring.
   double sector = std::fmod(angle / (2 * std::numbers::pi) * 12.0 + 12.5, 1.0);
   if (radius >= 112.0 && radius < 122.0 && std::fabs(sector - 0.5) < 0.06) value = 62.0;

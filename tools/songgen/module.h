@@ -12,7 +12,7 @@
 namespace songgen {
 
 struct ModuleCell {
-  std::uint8_t note = 0;  // 0 none, 1..96, 97 key-off
+  std::uint8_t note = 0;        // 0 none, 1..96, 97 key-off
   std::uint8_t instrument = 0;  // 0 none, 1-based
   std::uint8_t volume = 0;
   std::uint8_t effect = 0;

@@ -475,7 +475,8 @@ class Parser {
       }
       auto found = score_.parts.find(placement.part);
       if (found == score_.parts.end()) return fail("unknown part '" + placement.part + "'");
-      if (found->second.channels > lane->channels) return fail("part '" + placement.part + "' is wider than lane '" + laneName + "'");
+      if (found->second.channels > lane->channels)
+        return fail("part '" + placement.part + "' is wider than lane '" + laneName + "'");
       placements[laneName] = placement;
     }
     for (int order = first; order <= last; ++order) score_.orders.push_back(placements);

@@ -37,15 +37,15 @@ struct InstrumentRecipe {
   std::optional<int> pitchNote;              // 0-based note whose pitch the sample holds; none for drums
   int bits = 16;                             // 8 or 16
   LoopMode loop = LoopMode::none;
-  double loopSeconds = 0.0;                  // loop length at the end of the sample (forward / ping-pong)
-  double gain = 1.0;                         // peak level after synthesis, 0..1 of full scale
-  int volume = 64;                           // default volume 0..64
-  int pan = 128;                             // default panning 0..255
+  double loopSeconds = 0.0;  // loop length at the end of the sample (forward / ping-pong)
+  double gain = 1.0;         // peak level after synthesis, 0..1 of full scale
+  int volume = 64;           // default volume 0..64
+  int pan = 128;             // default panning 0..255
   Envelope volumeEnvelope;
   Envelope panEnvelope;
-  int fadeout = 0;                           // 0..4095 per tick after key-off
+  int fadeout = 0;  // 0..4095 per tick after key-off
   int vibratoType = 0, vibratoSweep = 0, vibratoDepth = 0, vibratoRate = 0;
-  int line = 0;                              // where the recipe starts in the score
+  int line = 0;  // where the recipe starts in the score
 };
 
 // One pattern cell with instruments still named.
@@ -61,7 +61,7 @@ struct Cell {
 // A short multi-channel phrase; repeated to fill a pattern.
 struct Part {
   std::string name;
-  int rows = 0;      // divides 128
+  int rows = 0;  // divides 128
   int channels = 1;
   std::vector<std::vector<Cell>> cells;  // [row][channel]
   int line = 0;

@@ -249,7 +249,8 @@ std::vector<float> renderOscillators(const InstrumentRecipe& recipe, int frames,
     value /= std::sqrt(static_cast<double>(voices));
     subPhase += frequency * 0.5 / rate;
     fifthPhase += frequency * 1.5 / rate;
-    value += sub * std::sin(TWO_PI * subPhase) + fifth * oscillator(recipe.waveform, std::fmod(fifthPhase, 1.0), frequency * 1.5 / rate);
+    value += sub * std::sin(TWO_PI * subPhase) +
+             fifth * oscillator(recipe.waveform, std::fmod(fifthPhase, 1.0), frequency * 1.5 / rate);
     double cutoff = lowPassEnd + (lowPass - lowPassEnd) * std::exp(-t / lowPassTime);
     filter.set(cutoff, resonance);
     filter.process(value);

@@ -66,7 +66,8 @@ unsigned envelopeType(const Envelope& envelope) {
 }  // namespace
 
 Cell& Pattern::at(int row, int channel, int channels) {
-  std::size_t index = static_cast<std::size_t>(row) * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel);
+  std::size_t index =
+      static_cast<std::size_t>(row) * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel);
   if (cells.size() <= index) cells.resize(index + 1);
   return cells[index];
 }
@@ -148,8 +149,10 @@ std::vector<std::uint8_t> writeXm(const Song& song) {
       for (int value : sample.frames) {
         int delta = value - previous;
         previous = value;
-        if (sample.sixteenBit) out.u16(static_cast<unsigned>(delta) & 0xFFFF);
-        else out.u8(static_cast<unsigned>(delta) & 0xFF);
+        if (sample.sixteenBit)
+          out.u16(static_cast<unsigned>(delta) & 0xFFFF);
+        else
+          out.u8(static_cast<unsigned>(delta) & 0xFF);
       }
     }
   }

@@ -21,7 +21,7 @@ struct Cell {
 };
 
 struct Pattern {
-  int rows = 64;  // 1..256
+  int rows = 64;            // 1..256
   std::vector<Cell> cells;  // rows * channels, row-major; missing cells are empty
   // How the cells are stored: packed (the usual form, an empty cell is the
   // single byte 0x80), every cell as 5 plain bytes, or no data at all (packed
@@ -44,7 +44,7 @@ struct Sample {
   std::uint32_t loopLength = 0;  // frames
   std::uint8_t volume = 64;      // 0..64
   std::int8_t finetune = 0;
-  std::uint8_t panning = 128;    // 0..255
+  std::uint8_t panning = 128;  // 0..255
   std::int8_t relativeNote = 0;
 };
 

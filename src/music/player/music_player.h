@@ -44,7 +44,7 @@ class MusicPlayer : public MusicSource {
   MemoryBlockLookup modules;
   // Declared so that the output (and its thread) goes first, then what it plays.
   std::unique_ptr<platform::AudioDevice> device;
-  std::unique_ptr<XmSong> song;            // null until load succeeds
+  std::unique_ptr<XmSong> song;             // null until load succeeds
   std::unique_ptr<BlockRenderer> renderer;  // plays `song`; what the output thread mixes
   WaveOutput output;
 };

@@ -78,7 +78,7 @@ class WaveOutput {
   // Written by the main thread in playSong before the output thread starts,
   // then only by the output thread until it is joined.
   std::unique_ptr<platform::PcmRing> pcmRing;  // what the device plays
-  std::vector<std::int16_t> blockPcm;           // one block, handed to the ring
+  std::vector<std::int16_t> blockPcm;          // one block, handed to the ring
 
   // Order << 8 | row at the end of each block: written by the output thread
   // (and by the prefill), read by the queries on the main thread. Allocated

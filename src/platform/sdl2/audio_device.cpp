@@ -87,7 +87,8 @@ class SdlAudioDevice : public AudioDevice {
   }
 
   SDL_AudioDeviceID device = 0;
-  const PcmRing* ring = nullptr;  // written by the main thread and read by SDL's audio thread, both under the device lock
+  const PcmRing* ring =
+      nullptr;  // written by the main thread and read by SDL's audio thread, both under the device lock
   // Bytes handed to SDL since write: written by SDL's audio thread (and by
   // write/reset under the device lock), read by positionBytes on any thread.
   std::atomic<std::uint64_t> playedBytes{0};

@@ -38,8 +38,7 @@ int spawn(const std::vector<std::string>& arguments, int inputFd, int closeInChi
   if (closeInChild >= 0) posix_spawn_file_actions_addclose(&actions, closeInChild);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   if (!errorLogPath.empty()) {
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorLogPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorLogPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   }
   pid_t pid = -1;
   auto pointers = argumentPointers(arguments);

@@ -67,8 +67,8 @@ const char* lastError() { return lastErrorText.c_str(); }
 
 void quitVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 
-NativeWindow* openWindow(const char* title, int width, int height, int colorBits, int depthBits,
-                         bool fullScreen, bool hidden, WindowFailure& failure) {
+NativeWindow* openWindow(const char* title, int width, int height, int colorBits, int depthBits, bool fullScreen,
+                         bool hidden, WindowFailure& failure) {
   failure = WindowFailure::None;
   int channelBits = colorBits >= 24 ? 8 : 5;
   SDL_GL_ResetAttributes();

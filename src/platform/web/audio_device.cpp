@@ -28,6 +28,7 @@
 // the marks, heardFrames(), which the page reads too, and (worklet) the
 // frames of silence played in the middle of the song so far, gapFrames.
 
+// clang-format off
 EM_JS(int, te_audio_open, (int rate), {
   var Context = globalThis.AudioContext || globalThis.webkitAudioContext;
   if (!Context) return 0;
@@ -209,7 +210,9 @@ EM_JS(int, te_audio_open, (int rate), {
   Module.teAudio = audio;
   return 1;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, te_audio_play, (const void* samples, int frames), {
   var audio = Module.teAudio;
   if (!audio) return;
@@ -222,20 +225,26 @@ EM_JS(void, te_audio_play, (const void* samples, int frames), {
   audio.generation += 1;
   if (audio.port) audio.port.postMessage({generation: audio.generation});
 });
+// clang-format on
 
+// clang-format off
 EM_JS(double, te_audio_heard_frames, (), {
   var audio = Module.teAudio;
   return audio ? audio.heardFrames() : 0;
 });
+// clang-format on
 
 // After a refill at `heard` frames, every frame from there to nearly a whole
 // ring ahead holds the song: the refill rewrote every block but the one being
 // heard. An eighth of the ring is left out, more than any block.
+// clang-format off
 EM_JS(void, te_audio_hand_over, (double heard), {
   var audio = Module.teAudio;
   if (audio && audio.ring) audio.handOver(heard + audio.ringFrames - Math.ceil(audio.ringFrames / 8));
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, te_audio_reset, (), {
   var audio = Module.teAudio;
   if (!audio) return;
@@ -246,7 +255,9 @@ EM_JS(void, te_audio_reset, (), {
   audio.generation += 1;
   if (audio.port) audio.port.postMessage({generation: audio.generation});
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, te_audio_close, (), {
   var audio = Module.teAudio;
   if (!audio) return;
@@ -258,6 +269,7 @@ EM_JS(void, te_audio_close, (), {
   audio.context.close();
   Module.teAudio = null;
 });
+// clang-format on
 
 namespace platform {
 namespace {

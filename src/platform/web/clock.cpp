@@ -17,6 +17,7 @@
 // starved output plays silence, which is not counted as heard) and it has
 // moved on by all that was heard when the page comes back from a hidden tab,
 // a freeze or a long stall, so the next frame shows the moment the music is at.
+// clang-format off
 EM_JS(double, te_time_base_ms, (), {
   var base = Module.teTimeBase;
   if (!base) base = Module.teTimeBase = {source: "", at: 0, from: 0, last: 0};
@@ -39,6 +40,7 @@ EM_JS(double, te_time_base_ms, (), {
   base.last = Math.max(base.last, base.from + reading - base.at);
   return base.last;
 });
+// clang-format on
 
 namespace platform {
 

@@ -127,9 +127,7 @@ void drawableSize(NativeWindow*, int& width, int& height) {
 
 void showWindow(NativeWindow*) {}
 
-void setCursorVisible(bool visible) {
-  web::page::setCursorVisible(visible);
-}
+void setCursorVisible(bool visible) { web::page::setCursorVisible(visible); }
 
 // The browser shows the canvas when the turn returns.
 bool swapBuffers(NativeWindow*) { return true; }

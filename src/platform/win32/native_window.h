@@ -8,7 +8,7 @@ namespace platform {
 
 struct NativeWindow {
   HWND hwnd = nullptr;
-  HDC hdc = nullptr;    // the class's own device context (CS_OWNDC), held until closeWindow
+  HDC hdc = nullptr;        // the class's own device context (CS_OWNDC), held until closeWindow
   bool fullScreen = false;  // the window procedure hides the cursor over a full-screen window
   // The display mode switchDisplayMode set, while it is in force for this
   // window: given back to the desktop while another program has the focus

@@ -41,7 +41,9 @@ class OwnedHandle {
   HANDLE handle = nullptr;
 };
 
-std::string systemError(const char* what) { return std::string(what) + " (error " + std::to_string(GetLastError()) + ")"; }
+std::string systemError(const char* what) {
+  return std::string(what) + " (error " + std::to_string(GetLastError()) + ")";
+}
 
 // One argument as the C runtime's command-line parser reads it back: quoted
 // when empty or holding white space or a quote, with the backslashes before a

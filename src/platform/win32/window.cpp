@@ -68,8 +68,8 @@ void quitVideo() {
   UnregisterClassA(WINDOW_CLASS, instance);
 }
 
-NativeWindow* openWindow(const char* title, int width, int height, int colorBits, int depthBits,
-                         bool fullScreen, bool hidden, WindowFailure& failure) {
+NativeWindow* openWindow(const char* title, int width, int height, int colorBits, int depthBits, bool fullScreen,
+                         bool hidden, WindowFailure& failure) {
   failure = WindowFailure::None;
   // Full screen: a pop-up. Windowed: an overlapped window, which gets a caption
   // and border from the system; its frame comes out of the asked outer size.

@@ -9,10 +9,22 @@
 namespace glsheet {
 
 const char* const CELL_NAMES[COLUMNS * ROWS] = {
-    "quads (4 colours, 2D)",       "sphere-mapped mesh",         "sphere map, current normal", "wide lines",
-    "smooth lines",                "GL_CLAMP glow copy",         "mipmapped minification",     "two units ADD explicit",
-    "two units MODULATE sphere",   "MODULATE / ADD single unit", "line loop / strip / lines",  "32-bit indexed mesh",
-    "blending",                    "depth test and mask",        "scissor",                    "face culling",
+    "quads (4 colours, 2D)",
+    "sphere-mapped mesh",
+    "sphere map, current normal",
+    "wide lines",
+    "smooth lines",
+    "GL_CLAMP glow copy",
+    "mipmapped minification",
+    "two units ADD explicit",
+    "two units MODULATE sphere",
+    "MODULATE / ADD single unit",
+    "line loop / strip / lines",
+    "32-bit indexed mesh",
+    "blending",
+    "depth test and mask",
+    "scissor",
+    "face culling",
 };
 
 namespace {
@@ -549,7 +561,8 @@ void blendingCell() {
   overlay();
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  const float quads[3][8] = {{10, 10, 90, 80, 1, 0, 0, 0.5f}, {50, 30, 130, 100, 0, 1, 0, 0.5f}, {30, 50, 110, 115, 0, 0, 1, 0.75f}};
+  const float quads[3][8] = {
+      {10, 10, 90, 80, 1, 0, 0, 0.5f}, {50, 30, 130, 100, 0, 1, 0, 0.5f}, {30, 50, 110, 115, 0, 0, 1, 0.75f}};
   for (const auto& q : quads) {
     glColor4f(q[4], q[5], q[6], q[7]);
     glBegin(GL_QUADS);
@@ -649,9 +662,9 @@ void cullingCell() {
   // with culling on, only the near faces show, even with no depth test.
   glDisable(GL_DEPTH_TEST);
   static const float faces[6][4][3] = {
-      {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}},     {{1, -1, -1}, {-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}},
-      {{1, -1, 1}, {1, -1, -1}, {1, 1, -1}, {1, 1, 1}},     {{-1, -1, -1}, {-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}},
-      {{-1, 1, 1}, {1, 1, 1}, {1, 1, -1}, {-1, 1, -1}},     {{-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}}};
+      {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}}, {{1, -1, -1}, {-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}},
+      {{1, -1, 1}, {1, -1, -1}, {1, 1, -1}, {1, 1, 1}}, {{-1, -1, -1}, {-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}},
+      {{-1, 1, 1}, {1, 1, 1}, {1, 1, -1}, {-1, 1, -1}}, {{-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}}};
   static const float colours[6][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {0, 1, 1}, {1, 0, 1}};
   glBegin(GL_QUADS);
   for (int f = 0; f < 6; ++f) {

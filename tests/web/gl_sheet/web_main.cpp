@@ -14,7 +14,9 @@
 namespace {
 
 void report(const char* text) {
+  // clang-format off
   EM_ASM({ fetch('/log', {method: 'POST', body: UTF8ToString($0)}); }, text);
+  // clang-format on
   std::printf("%s\n", text);
 }
 
@@ -55,11 +57,13 @@ int main() {
   std::snprintf(timing, sizeof timing, "web: %.1f ms per sheet (mean of 10)",
                 glsheet::timeSheet(entry, 10, [] { return emscripten_get_now(); }));
   report(timing);
+  // clang-format off
   EM_ASM(
       {
         const bytes = HEAPU8.slice($0, $0 + $1);
         fetch('/result', {method: 'POST', body: bytes});
       },
       pixels.data(), static_cast<int>(pixels.size()));
+  // clang-format on
   return 0;
 }

@@ -80,7 +80,8 @@ struct ClientArray {
 
   const float* element(int index, int defaultStride) const {
     const int step = stride != 0 ? stride : defaultStride;
-    return reinterpret_cast<const float*>(static_cast<const std::uint8_t*>(pointer) + static_cast<std::size_t>(index) * step);
+    return reinterpret_cast<const float*>(static_cast<const std::uint8_t*>(pointer) +
+                                          static_cast<std::size_t>(index) * step);
   }
 };
 
@@ -177,8 +178,8 @@ struct Renderer {
   DrawState batchState;
   bool stateApplied = false;  // `applied` holds what WebGL has
   DrawState applied;
-  std::vector<ClipVertex> clipped;     // scratch for one primitive's vertices
-  std::vector<InputVertex> gathered;   // scratch for glDrawElements / glDrawArrays
+  std::vector<ClipVertex> clipped;    // scratch for one primitive's vertices
+  std::vector<InputVertex> gathered;  // scratch for glDrawElements / glDrawArrays
 };
 
 struct Context {
@@ -192,11 +193,11 @@ extern Context context;
 
 // context.cpp
 void setError(GLenum error);  // keeps the first error until glGetError reads it
-Matrix4& currentMatrix();      // the top of the stack glMatrixMode selects
+Matrix4& currentMatrix();     // the top of the stack glMatrixMode selects
 MatrixStack& currentStack();
 TextureObject* boundTexture(int unit);  // null for the default texture
 TextureUnit& activeUnit();
-bool* capabilityFlag(GLenum cap);       // null for a capability outside the subset
+bool* capabilityFlag(GLenum cap);        // null for a capability outside the subset
 ClientArray* clientArray(GLenum array);  // null for an array outside the subset
 
 // programs.cpp

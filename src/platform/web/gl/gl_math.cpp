@@ -119,10 +119,10 @@ std::array<float, 9> normalMatrix(const Matrix4& mv) {
   const double k = 1.0 / determinant;
   // inverse[r][c] = cofactor[c][r] / det; the transpose of the inverse is
   // cofactor[r][c] / det.
-  return {static_cast<float>(cofactorA * k),           static_cast<float>(cofactorB * k),
-          static_cast<float>(cofactorC * k),           static_cast<float>(-(b * i - c * h) * k),
-          static_cast<float>((a * i - c * g) * k),     static_cast<float>(-(a * h - b * g) * k),
-          static_cast<float>((b * f - c * e) * k),     static_cast<float>(-(a * f - c * d) * k),
+  return {static_cast<float>(cofactorA * k),       static_cast<float>(cofactorB * k),
+          static_cast<float>(cofactorC * k),       static_cast<float>(-(b * i - c * h) * k),
+          static_cast<float>((a * i - c * g) * k), static_cast<float>(-(a * h - b * g) * k),
+          static_cast<float>((b * f - c * e) * k), static_cast<float>(-(a * f - c * d) * k),
           static_cast<float>((a * e - b * d) * k)};
 }
 

@@ -15,8 +15,10 @@ extern "C" {
 // ---- Matrices, viewport, scissor
 
 void glMatrixMode(GLenum mode) {
-  if (mode == GL_MODELVIEW || mode == GL_PROJECTION || mode == GL_TEXTURE) context.state.matrixMode = mode;
-  else setError(GL_INVALID_ENUM);
+  if (mode == GL_MODELVIEW || mode == GL_PROJECTION || mode == GL_TEXTURE)
+    context.state.matrixMode = mode;
+  else
+    setError(GL_INVALID_ENUM);
 }
 
 void glLoadIdentity(void) { currentMatrix() = Matrix4::identity(); }

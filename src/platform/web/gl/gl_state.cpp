@@ -16,13 +16,17 @@ extern "C" {
 // ---- State switches and queries
 
 void glEnable(GLenum cap) {
-  if (bool* flag = capabilityFlag(cap)) *flag = true;
-  else setError(GL_INVALID_ENUM);
+  if (bool* flag = capabilityFlag(cap))
+    *flag = true;
+  else
+    setError(GL_INVALID_ENUM);
 }
 
 void glDisable(GLenum cap) {
-  if (bool* flag = capabilityFlag(cap)) *flag = false;
-  else setError(GL_INVALID_ENUM);
+  if (bool* flag = capabilityFlag(cap))
+    *flag = false;
+  else
+    setError(GL_INVALID_ENUM);
 }
 
 GLboolean glIsEnabled(GLenum cap) {
@@ -32,13 +36,17 @@ GLboolean glIsEnabled(GLenum cap) {
 }
 
 void glEnableClientState(GLenum array) {
-  if (ClientArray* a = clientArray(array)) a->enabled = true;
-  else setError(GL_INVALID_ENUM);
+  if (ClientArray* a = clientArray(array))
+    a->enabled = true;
+  else
+    setError(GL_INVALID_ENUM);
 }
 
 void glDisableClientState(GLenum array) {
-  if (ClientArray* a = clientArray(array)) a->enabled = false;
-  else setError(GL_INVALID_ENUM);
+  if (ClientArray* a = clientArray(array))
+    a->enabled = false;
+  else
+    setError(GL_INVALID_ENUM);
 }
 
 GLenum glGetError(void) {
@@ -173,7 +181,7 @@ void glFrontFace(GLenum mode) { context.state.frontFace = mode; }
 
 void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha) {
   context.state.clearColor = {std::clamp(red, 0.0f, 1.0f), std::clamp(green, 0.0f, 1.0f), std::clamp(blue, 0.0f, 1.0f),
-                      std::clamp(alpha, 0.0f, 1.0f)};
+                              std::clamp(alpha, 0.0f, 1.0f)};
 }
 
 void glClearDepth(GLclampd depth) { context.state.clearDepth = static_cast<float>(std::clamp(depth, 0.0, 1.0)); }

@@ -47,7 +47,9 @@ void glVertex4f(GLfloat x, GLfloat y, GLfloat z, GLfloat w) {
 
 void glColor3f(GLfloat red, GLfloat green, GLfloat blue) { context.state.color = {red, green, blue, 1.0f}; }
 
-void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) { context.state.color = {red, green, blue, alpha}; }
+void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
+  context.state.color = {red, green, blue, alpha};
+}
 
 void glColor4fv(const GLfloat* v) { context.state.color = {v[0], v[1], v[2], v[3]}; }
 

@@ -37,7 +37,8 @@ MipLevel halveLevel(const MipLevel& level, int components) {
         if (level.width > 1 && level.height > 1) {
           // A 2x2 box, rounded to nearest.
           value = (texel(2 * x, 2 * y, c) + texel(2 * x + 1, 2 * y, c) + texel(2 * x, 2 * y + 1, c) +
-                   texel(2 * x + 1, 2 * y + 1, c) + 2) / 4;
+                   texel(2 * x + 1, 2 * y + 1, c) + 2) /
+                  4;
         } else if (level.width > 1) {
           // A pair, truncated (GLU's one-dimensional halving does not round).
           value = (texel(2 * x, y, c) + texel(2 * x + 1, y, c)) / 2;

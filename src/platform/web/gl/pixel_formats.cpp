@@ -91,7 +91,8 @@ void convertPixels(const std::uint8_t* source, unsigned sourceFormat, int source
 
 std::vector<std::uint8_t> packedPixels(const std::uint8_t* source, unsigned sourceFormat, int sourceAlignment,
                                        unsigned destinationFormat, int width, int height) {
-  std::vector<std::uint8_t> out(rowStride(width, destinationFormat, 1) * static_cast<std::size_t>(height > 0 ? height : 0));
+  std::vector<std::uint8_t> out(rowStride(width, destinationFormat, 1) *
+                                static_cast<std::size_t>(height > 0 ? height : 0));
   convertPixels(source, sourceFormat, sourceAlignment, out.data(), destinationFormat, 1, width, height);
   return out;
 }

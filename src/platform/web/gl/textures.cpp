@@ -175,8 +175,8 @@ void glTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei widt
     uploadLevel(*texture, level, base, width, height, zeros.data());
     return;
   }
-  const auto packed =
-      packedPixels(static_cast<const std::uint8_t*>(pixels), format, context.state.unpackAlignment, base, width, height);
+  const auto packed = packedPixels(static_cast<const std::uint8_t*>(pixels), format, context.state.unpackAlignment,
+                                   base, width, height);
   uploadLevel(*texture, level, base, width, height, packed.data());
 }
 
@@ -222,13 +222,16 @@ void glTexGeni(GLenum coord, GLenum pname, GLint param) {
     setError(GL_INVALID_ENUM);
     return;
   }
-  if (coord == GL_S) activeUnit().generateModeS = static_cast<GLenum>(param);
-  else if (coord == GL_T) activeUnit().generateModeT = static_cast<GLenum>(param);
-  else setError(GL_INVALID_ENUM);
+  if (coord == GL_S)
+    activeUnit().generateModeS = static_cast<GLenum>(param);
+  else if (coord == GL_T)
+    activeUnit().generateModeT = static_cast<GLenum>(param);
+  else
+    setError(GL_INVALID_ENUM);
 }
 
-void glCopyTexImage2D(GLenum target, GLint level, GLenum internalformat, GLint x, GLint y, GLsizei width, GLsizei height,
-                      GLint border) {
+void glCopyTexImage2D(GLenum target, GLint level, GLenum internalformat, GLint x, GLint y, GLsizei width,
+                      GLsizei height, GLint border) {
   const GLenum base = baseFormat(static_cast<GLint>(internalformat));
   if (base == 0) {
     setError(GL_INVALID_ENUM);
@@ -250,9 +253,12 @@ void glPixelStorei(GLenum pname, GLint param) {
     setError(GL_INVALID_VALUE);
     return;
   }
-  if (pname == GL_PACK_ALIGNMENT) context.state.packAlignment = param;
-  else if (pname == GL_UNPACK_ALIGNMENT) context.state.unpackAlignment = param;
-  else setError(GL_INVALID_ENUM);
+  if (pname == GL_PACK_ALIGNMENT)
+    context.state.packAlignment = param;
+  else if (pname == GL_UNPACK_ALIGNMENT)
+    context.state.unpackAlignment = param;
+  else
+    setError(GL_INVALID_ENUM);
 }
 
 // One colour buffer, as WebGL has it: the back buffer is read and drawn.
@@ -273,7 +279,8 @@ void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format
   // WebGL reads RGBA rows; the program's format and row alignment are made here.
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
   emscripten_glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-  convertPixels(rgba.data(), GL_RGBA, 4, static_cast<std::uint8_t*>(pixels), format, context.state.packAlignment, width, height);
+  convertPixels(rgba.data(), GL_RGBA, 4, static_cast<std::uint8_t*>(pixels), format, context.state.packAlignment, width,
+                height);
 }
 
 GLint gluBuild2DMipmaps(GLenum target, GLint internalFormat, GLsizei width, GLsizei height, GLenum format, GLenum type,
@@ -287,12 +294,14 @@ GLint gluBuild2DMipmaps(GLenum target, GLint internalFormat, GLsizei width, GLsi
   if (!texture) return 0;
   // GLU filters in the source format and converts when uploading.
   const int components = bytesPerPixel(format);
-  const auto source = packedPixels(static_cast<const std::uint8_t*>(data), format, context.state.unpackAlignment, format, width,
-                                   height);
+  const auto source = packedPixels(static_cast<const std::uint8_t*>(data), format, context.state.unpackAlignment,
+                                   format, width, height);
   std::vector<MipLevel> chain = buildMipmapChain(width, height, components, source.data());
-  if (!chain.empty() && (chain[0].width > context.state.maxTextureSize || chain[0].height > context.state.maxTextureSize)) {
+  if (!chain.empty() &&
+      (chain[0].width > context.state.maxTextureSize || chain[0].height > context.state.maxTextureSize)) {
     // Start at the first level that fits, as GLU does.
-    while (!chain.empty() && (chain[0].width > context.state.maxTextureSize || chain[0].height > context.state.maxTextureSize)) {
+    while (!chain.empty() &&
+           (chain[0].width > context.state.maxTextureSize || chain[0].height > context.state.maxTextureSize)) {
       chain.erase(chain.begin());
     }
   }

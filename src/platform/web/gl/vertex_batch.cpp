@@ -28,8 +28,8 @@ void VertexBatch::addTriangle(const ClipVertex& a, const ClipVertex& b, const Cl
   emit(c.clip, c.color, c.texCoords, NO_LINE);
 }
 
-void VertexBatch::addLine(const ClipVertex& from, const ClipVertex& to, const std::array<int, 4>& viewport,
-                          float width, bool smooth) {
+void VertexBatch::addLine(const ClipVertex& from, const ClipVertex& to, const std::array<int, 4>& viewport, float width,
+                          bool smooth) {
   float t0 = 0, t1 = 1;
   if (!raster::clipLineToNearPlane(from.clip, to.clip, t0, t1)) return;
   const ClipVertex ends[2] = {t0 > 0 ? mix(from, to, t0) : from, t1 < 1 ? mix(from, to, t1) : to};
@@ -49,8 +49,8 @@ void VertexBatch::addLine(const ClipVertex& from, const ClipVertex& to, const st
   for (int i = 0; i < 4; ++i) {
     const ClipVertex& end = ends[quad.endpoint[i]];
     const float w = end.clip[3];
-    clip[i] = {((quad.corners[i].x - v[0]) / v[2] * 2.0f - 1.0f) * w, ((quad.corners[i].y - v[1]) / v[3] * 2.0f - 1.0f) * w,
-               end.clip[2], w};
+    clip[i] = {((quad.corners[i].x - v[0]) / v[2] * 2.0f - 1.0f) * w,
+               ((quad.corners[i].y - v[1]) / v[3] * 2.0f - 1.0f) * w, end.clip[2], w};
     line[i] = smooth ? std::array<float, 4>{quad.across[i] * w, quad.along[i] * w, quad.halfWidth * w, quad.length * w}
                      : NO_LINE;
   }

@@ -54,8 +54,8 @@ void submit(GLenum mode, const std::vector<InputVertex>& vertices, bool fromArra
     }
     for (int unit = 0; unit < UNITS; ++unit) {
       if (!textureTransform[unit]) continue;
-      const std::array<float, 4> stq =
-          transform(context.state.textureMatrix[unit].top(), {v.texCoords[unit * 2], v.texCoords[unit * 2 + 1], 0.0f, 1.0f});
+      const std::array<float, 4> stq = transform(context.state.textureMatrix[unit].top(),
+                                                 {v.texCoords[unit * 2], v.texCoords[unit * 2 + 1], 0.0f, 1.0f});
       v.texCoords[unit * 2] = stq[0] / stq[3];
       v.texCoords[unit * 2 + 1] = stq[1] / stq[3];
     }
@@ -69,8 +69,10 @@ void submit(GLenum mode, const std::vector<InputVertex>& vertices, bool fromArra
     case GL_TRIANGLE_STRIP:
       beginBatchVertices(3 * count);
       for (std::size_t i = 0; i + 2 < count; ++i) {
-        if (i % 2 == 0) context.renderer.batch.addTriangle(out[i], out[i + 1], out[i + 2]);
-        else context.renderer.batch.addTriangle(out[i + 1], out[i], out[i + 2]);
+        if (i % 2 == 0)
+          context.renderer.batch.addTriangle(out[i], out[i + 1], out[i + 2]);
+        else
+          context.renderer.batch.addTriangle(out[i + 1], out[i], out[i + 2]);
       }
       break;
     case GL_TRIANGLE_FAN:
@@ -122,7 +124,8 @@ InputVertex currentVertex(float x, float y, float z, float w) {
   InputVertex v;
   v.position = {x, y, z, w};
   v.color = context.state.color;
-  v.texCoords = {context.state.units[0].s, context.state.units[0].t, context.state.units[1].s, context.state.units[1].t};
+  v.texCoords = {context.state.units[0].s, context.state.units[0].t, context.state.units[1].s,
+                 context.state.units[1].t};
   v.normal = context.state.normal;
   return v;
 }
@@ -148,8 +151,12 @@ InputVertex arrayVertex(int index) {
 }
 
 bool arraysDrawable() {
-  if (!context.state.vertexArray.enabled || context.state.vertexArray.pointer == nullptr || context.state.vertexArray.type != GL_FLOAT) return false;
-  if (context.state.normalArray.enabled && (context.state.normalArray.pointer == nullptr || context.state.normalArray.type != GL_FLOAT)) return false;
+  if (!context.state.vertexArray.enabled || context.state.vertexArray.pointer == nullptr ||
+      context.state.vertexArray.type != GL_FLOAT)
+    return false;
+  if (context.state.normalArray.enabled &&
+      (context.state.normalArray.pointer == nullptr || context.state.normalArray.type != GL_FLOAT))
+    return false;
   for (const ClientArray& tc : context.state.texCoordArray) {
     if (tc.enabled && (tc.pointer == nullptr || tc.type != GL_FLOAT)) return false;
   }

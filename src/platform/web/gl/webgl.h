@@ -30,8 +30,7 @@ void emscripten_glTexParameteri(GLenum target, GLenum pname, GLint param);
 void emscripten_glCopyTexImage2D(GLenum target, GLint level, GLenum internalformat, GLint x, GLint y, GLsizei width,
                                  GLsizei height, GLint border);
 void emscripten_glPixelStorei(GLenum pname, GLint param);
-void emscripten_glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
-                             void* pixels);
+void emscripten_glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels);
 void emscripten_glFinish(void);
 void emscripten_glFlush(void);
 void emscripten_glGetIntegerv(GLenum pname, GLint* data);
