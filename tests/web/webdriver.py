@@ -15,6 +15,7 @@ line came, 1 otherwise.
 import json
 import sys
 import time
+import urllib.error
 import urllib.request
 
 PROMPT_SHOWN = "document.getElementById('start').style.display === 'flex'"
@@ -68,34 +69,50 @@ def wait_for(page, expression, seconds):
     return False
 
 
+def play(page, url, until, seconds, report):
+    """One visit: load, click, wait for the line. True once the line came."""
+    page.navigate(url)
+    if not wait_for(page, PROMPT_SHOWN, 120):
+        report.append('no click prompt within 120 s')
+        return False
+    report.append('context before click: %s' % page.evaluate(CONTEXT_STATE))
+    page.click('#start')
+    wait_for(page, 'Module.teStartRequested === true && (%s) === "running"' % CONTEXT_STATE, 10)
+    report.append('context after click: %s' % page.evaluate(CONTEXT_STATE))
+    if until == '-':
+        return True
+    came = wait_for(page, '(window.teTestLines || []).some(function (l) { return l.indexOf(%s) === 0; })'
+                    % json.dumps(until), float(seconds))
+    report += json.loads(page.evaluate(LINES) or '[]')
+    return came
+
+
 def main():
-    if len(sys.argv) == 8 and sys.argv[1] == 'webkit':
-        page = WebKit(sys.argv[2], sys.argv[3])
-        url, until, seconds, out = sys.argv[4:8]
-    else:
+    if len(sys.argv) != 8 or sys.argv[1] != 'webkit':
         print(__doc__, file=sys.stderr)
         return 2
+    driver, browser = sys.argv[2], sys.argv[3]
+    url, until, seconds, out = sys.argv[4:8]
     came = False
     report = []
-    try:
-        page.navigate(url)
-        if not wait_for(page, PROMPT_SHOWN, 120):
-            report.append('no click prompt within 120 s')
-        else:
-            report.append('context before click: %s' % page.evaluate(CONTEXT_STATE))
-            page.click('#start')
-            wait_for(page, 'Module.teStartRequested === true && (%s) === "running"' % CONTEXT_STATE, 10)
-            report.append('context after click: %s' % page.evaluate(CONTEXT_STATE))
-            if until == '-':
-                came = True
-            else:
-                came = wait_for(page, '(window.teTestLines || []).some(function (l) { return l.indexOf(%s) === 0; })'
-                                % json.dumps(until), float(seconds))
-                report += json.loads(page.evaluate(LINES) or '[]')
-    finally:
-        with open(out, 'w') as lines:
-            lines.write(''.join(line + '\n' for line in report))
-        page.close()
+    # On a loaded machine MiniBrowser's window has now and then gone away
+    # under the driver (its answer: 404, no such window); that is the
+    # browser's start, not the page, so the visit is made once more in a new
+    # session, and the driver's log says so.
+    for attempt in (1, 2):
+        page = WebKit(driver, browser)
+        report = []
+        try:
+            came = play(page, url, until, seconds, report)
+            break
+        except urllib.error.HTTPError as error:
+            if error.code != 404 or attempt == 2:
+                raise
+            print('webdriver.py: the browser window went away (%s); a new session' % error, file=sys.stderr)
+        finally:
+            with open(out, 'w') as lines:
+                lines.write(''.join(line + '\n' for line in report))
+            page.close()
     return 0 if came else 1
 
 
