@@ -100,7 +100,7 @@ wait_until 20 "[ -S '$work/run/pulse/native' ]" || { echo "test-web-engines: Pul
 # check NAME LINES: the checks on what the engine's page printed.
 check() {
   local name="$1" lines="$2"
-  local digest before after switch heard at rate
+  local digest before after
   digest="$(grep -m1 '^content digest: ' "$lines")"
   if [ -n "$native_digest" ] && [ "$digest" = "$native_digest" ]; then
     pass "$name: the page's $digest, as the native build's"
@@ -114,23 +114,7 @@ check() {
   else
     fail "$name: the click did not start the show with its sound (sound ${before:-unknown} before, ${after:-unknown} after)"
   fi
-  switch="$(grep -m1 '^scene 1 ' "$lines")"
-  heard="$(sed -n 's/^scene 1 TitleScene at [0-9.]* order 4 row [0-9]* (song heard at \([0-9.]*\) s)$/\1/p' <<<"$switch")"
-  at="$(sed -n 's/^scene 1 TitleScene at \([0-9.]*\) .*/\1/p' <<<"$switch")"
-  rate="$(sed -n 's/^fps: scene 0 SwarmScene: .*, \([0-9.]*\) per second$/\1/p' "$lines")"
-  # Order 4 begins 26.645 s into the song; the switch comes with the first
-  # frame after it is heard (two frames allowed, and the 20 ms block read).
-  if [ -n "$heard" ] && [ -n "$rate" ] &&
-     awk -v h="$heard" -v r="$rate" 'BEGIN { exit !(h >= 26.625 && h <= 26.645 + 0.020 + 2 / r) }'; then
-    pass "$name: $switch, with frames at $rate per second"
-  else
-    fail "$name: the switch to the title scene: '${switch:-none}' at ${rate:-unknown} frames per second (order 4 heard at 26.645 s expected)"
-  fi
-  if [ -n "$at" ] && [ -n "$heard" ] && awk -v t="$at" -v h="$heard" 'BEGIN { d = t - h; exit !(d >= -0.15 && d <= 0.15) }'; then
-    pass "$name: the show's clock keeps time with the song heard ($at s against $heard s)"
-  else
-    fail "$name: the show's clock at the switch reads ${at:-nothing} s, the song heard ${heard:-nothing} s"
-  fi
+  web_check_title_switch "$name" "$lines" 0.15
   local last errors
   last="$(grep '^status: ' "$lines" | tail -n 1)"
   errors="$(grep -E '^error: ' "$lines" | head -n 5)"

@@ -153,32 +153,12 @@ if [ -n "$loading_frames" ] && [ "$loading_frames" -ge 20 ]; then
 else
   fail "live: the loading steps did not each get a frame (${loading:-no loading line})"
 fi
-switch="$(grep -m1 '^scene 1 ' "$console")"
-heard="$(sed -n 's/^scene 1 TitleScene at [0-9.]* order 4 row [0-9]* (song heard at \([0-9.]*\) s)$/\1/p' <<<"$switch")"
-# The first scene's frame rate on the page, for the latest the switch can come.
-rate="$(sed -n 's/^fps: scene 0 SwarmScene: .*, \([0-9.]*\) per second$/\1/p' "$console")"
-# Order 4 begins 4 x 293,760 frames into the song, at 26.645 s. The position
-# read is that of the end of the 20 ms block heard, so the switch may lead by
-# up to a block; it comes with the first frame after that, which (with the
-# frames' uneven lengths) is allowed two frames.
-if [ -n "$heard" ] && [ -n "$rate" ] &&
-   awk -v h="$heard" -v r="$rate" 'BEGIN { exit !(h >= 26.625 && h <= 26.645 + 0.020 + 2 / r) }'; then
-  pass "live: $switch, with frames at $rate per second"
-else
-  fail "live: the switch to the title scene: '${switch:-none}' at ${rate:-unknown} frames per second (order 4 heard at 26.645 s expected)"
-fi
 # The show's clock starts when the song is first heard, so at the switch it
 # reads the time heard: behind by up to a frame or two (the first sound is
 # noticed at the next frame), ahead by what the page's clock gains on the
 # audio clock in 27 s (about 0.2 %, 0.04 s, in headless Chromium). Started
 # with the music instead, it would lead by the sound's whole delay, 0.6 s.
-at="$(sed -n 's/^scene 1 TitleScene at \([0-9.]*\) .*/\1/p' <<<"$switch")"
-if [ -n "$at" ] && [ -n "$heard" ] && [ -n "$rate" ] &&
-   awk -v t="$at" -v h="$heard" -v r="$rate" 'BEGIN { d = t - h; exit !(d >= -2 / r - 0.05 && d <= 0.15) }'; then
-  pass "live: the show's clock keeps time with the song heard ($at s against $heard s)"
-else
-  fail "live: the show's clock at the switch reads ${at:-nothing} s, the song heard ${heard:-nothing} s"
-fi
+web_check_title_switch live "$console" "2 / r + 0.05"
 mapfile -t clock < <(sed -n 's/^status: audio context time \([0-9.]*\) s (running).*/\1/p' "$console")
 if [ "${#clock[@]}" -ge 4 ] && awk -v a="${clock[0]}" -v b="${clock[-1]}" -v n="${#clock[@]}" \
      'BEGIN { exit !(b - a >= 0.8 * 5 * (n - 1) && b - a <= 1.2 * 5 * (n - 1)) }'; then

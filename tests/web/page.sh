@@ -10,6 +10,12 @@
 #   web_stop_browser       ends that browser, if one runs
 #   web_console LOG        the page's console lines from a browser's log
 #   web_page_cleanup       ends the browser and the server
+#   web_check_title_switch NAME LINES EARLIEST
+#                          the switch to the title scene in the page's console
+#                          LINES: on order 4 as heard, and the show's clock
+#                          within EARLIEST (an awk expression of the scene 0
+#                          frame rate r, seconds before) and 0.15 s after the
+#                          song heard; reports through the caller's pass/fail
 
 web_page_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 server=""
@@ -49,4 +55,30 @@ web_page_cleanup() {
   web_stop_browser
   [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
   server=""
+}
+
+web_check_title_switch() {
+  local name="$1" lines="$2" earliest="$3"
+  local switch heard at rate
+  switch="$(grep -m1 '^scene 1 ' "$lines")"
+  heard="$(sed -n 's/^scene 1 TitleScene at [0-9.]* order 4 row [0-9]* (song heard at \([0-9.]*\) s)$/\1/p' <<<"$switch")"
+  at="$(sed -n 's/^scene 1 TitleScene at \([0-9.]*\) .*/\1/p' <<<"$switch")"
+  # The first scene's frame rate on the page, for the latest the switch can come.
+  rate="$(sed -n 's/^fps: scene 0 SwarmScene: .*, \([0-9.]*\) per second$/\1/p' "$lines")"
+  # Order 4 begins 4 x 293,760 frames into the song, at 26.645 s. The position
+  # read is that of the end of the 20 ms block heard, so the switch may lead by
+  # up to a block; it comes with the first frame after that, which (with the
+  # frames' uneven lengths) is allowed two frames.
+  if [ -n "$heard" ] && [ -n "$rate" ] &&
+     awk -v h="$heard" -v r="$rate" 'BEGIN { exit !(h >= 26.625 && h <= 26.645 + 0.020 + 2 / r) }'; then
+    pass "$name: $switch, with frames at $rate per second"
+  else
+    fail "$name: the switch to the title scene: '${switch:-none}' at ${rate:-unknown} frames per second (order 4 heard at 26.645 s expected)"
+  fi
+  if [ -n "$at" ] && [ -n "$heard" ] && [ -n "$rate" ] &&
+     awk -v t="$at" -v h="$heard" -v r="$rate" "BEGIN { d = t - h; exit !(d >= -($earliest) && d <= 0.15) }"; then
+    pass "$name: the show's clock keeps time with the song heard ($at s against $heard s)"
+  else
+    fail "$name: the show's clock at the switch reads ${at:-nothing} s, the song heard ${heard:-nothing} s"
+  fi
 }
