@@ -37,7 +37,9 @@ void Sequencer::report(const std::string& line) const {
 int Sequencer::frameTick() {
   currentTime = static_cast<float>(clock.elapsed());
 
-  // One reading of the position for the whole tick (a live player's moves on meanwhile).
+  // One reading of the position for the switch and the stop, so both judge the
+  // same moment (a live player's moves on meanwhile); the frame record below
+  // takes the position as it is when the scene is drawn.
   const int order = music.order();
   const int row = music.row();
   if (firstTick) {
